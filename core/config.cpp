@@ -1,0 +1,34 @@
+#include "core/config.h"
+
+#include "engine/services/settings.h"
+
+namespace core {
+
+Config configFor(const std::string& model, const std::string& pushSenderNumber) {
+  Config c;
+  if (model == "iPad") {
+    c.scaleMode = "zoomStretch";
+    c.width = 576;
+    c.height = 768;
+  }
+  c.androidPushSender = pushSenderNumber;
+  return c;
+}
+
+Config configFrom(const engine::Settings& settings) {
+  return configFor(settings.getString("device.model"), settings.getString("pushSenderNumber"));
+}
+
+std::string imageSuffixFor(const Config& config, float pixelsPerUnit) {
+  std::string best;
+  float bestFactor = 0;
+  for (const auto& s : config.imageSuffixes) {
+    if (pixelsPerUnit >= s.factor && s.factor > bestFactor) {
+      best = s.suffix;
+      bestFactor = s.factor;
+    }
+  }
+  return best;
+}
+
+}  // namespace core

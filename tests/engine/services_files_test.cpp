@@ -5,9 +5,9 @@ namespace {
 
 using engine::BaseDir;
 namespace files = engine::files;
-using FilesTest = svc::ServiceTest;
+using ServicesFiles = svc::ServiceTest;
 
-TEST_F(FilesTest, AWriteThatFailsPartWayLeavesTheOldFile) {
+TEST_F(ServicesFiles, AWriteThatFailsPartWayLeavesTheOldFile) {
   ASSERT_TRUE(files::write("appdata.bin", BaseDir::Documents, "old record"));
   files::testing::failWritesAfter(3);
   EXPECT_FALSE(files::write("appdata.bin", BaseDir::Documents, "a much longer new record"));
@@ -21,7 +21,7 @@ TEST_F(FilesTest, AWriteThatFailsPartWayLeavesTheOldFile) {
   EXPECT_EQ(files::size("appdata.bin", BaseDir::Documents), 3);
 }
 
-TEST_F(FilesTest, NamesWithAPathInThemAreRefused) {
+TEST_F(ServicesFiles, NamesWithAPathInThemAreRefused) {
   ASSERT_TRUE(files::write("keep.txt", BaseDir::Documents, "x"));
   for (const std::string& name :
        std::vector<std::string>{"../keep.txt", "sub/evil.txt", "/etc/passwd", "..", "", std::string("a\0b", 3)}) {
@@ -36,7 +36,7 @@ TEST_F(FilesTest, NamesWithAPathInThemAreRefused) {
   EXPECT_TRUE(files::exists("keep.txt", BaseDir::Documents));
 }
 
-TEST_F(FilesTest, ListRemoveAndSizeOfTheTemporaryDirectory) {
+TEST_F(ServicesFiles, ListRemoveAndSizeOfTheTemporaryDirectory) {
   files::write("b.jpg", BaseDir::Temporary, "12345");
   files::write("a.jpg", BaseDir::Temporary, "");
   EXPECT_EQ(files::list(BaseDir::Temporary), (std::vector<std::string>{"a.jpg", "b.jpg"}));

@@ -96,7 +96,7 @@ class TinyServer {
   Seen seen_;
 };
 
-class HttpTest : public svc::ServiceTest {
+class ServicesHttp : public svc::ServiceTest {
  protected:
   void SetUp() override {
     ServiceTest::SetUp();
@@ -119,13 +119,15 @@ class HttpTest : public svc::ServiceTest {
     // A few more frames: a second completion would be a fault.
     for (int i = 0; i < 3; ++i) rt_->step();
     EXPECT_EQ(calls, 1);
-    if (got) EXPECT_EQ(got->requestId, id);
+    if (got) {
+      EXPECT_EQ(got->requestId, id);
+    }
     return got.value_or(engine::HttpEvent{});
   }
   std::shared_ptr<engine::Http> http_;
 };
 
-TEST_F(HttpTest, PostSendsBodyAndHeadersAndReturnsTheAnswer) {
+TEST_F(ServicesHttp, PostSendsBodyAndHeadersAndReturnsTheAnswer) {
   TinyServer server(200, "Success");
   engine::HttpRequest req;
   req.method = "POST";
@@ -145,7 +147,7 @@ TEST_F(HttpTest, PostSendsBodyAndHeadersAndReturnsTheAnswer) {
   EXPECT_EQ(seen.body, "getAppInfo=%7B%7D");
 }
 
-TEST_F(HttpTest, UploadSendsTheFileBytesWithCustomHeaders) {
+TEST_F(ServicesHttp, UploadSendsTheFileBytesWithCustomHeaders) {
   TinyServer server(200, "uploaded");
   std::string bytes("\xFF\xD8\x00\x01jpeg\x00tail", 13);
   ASSERT_TRUE(engine::files::write("capture.jpg", engine::BaseDir::Temporary, bytes));
@@ -162,7 +164,7 @@ TEST_F(HttpTest, UploadSendsTheFileBytesWithCustomHeaders) {
   EXPECT_NE(seen.head.find("filename: capture.jpg"), std::string::npos);
 }
 
-TEST_F(HttpTest, DownloadWritesTheFileOnlyForAGoodAnswer) {
+TEST_F(ServicesHttp, DownloadWritesTheFileOnlyForAGoodAnswer) {
   struct Case {
     int status;
     bool fileExpected;
@@ -187,7 +189,7 @@ TEST_F(HttpTest, DownloadWritesTheFileOnlyForAGoodAnswer) {
   }
 }
 
-TEST_F(HttpTest, NoAnswerCompletesAsAnErrorWithStatusMinusOne) {
+TEST_F(ServicesHttp, NoAnswerCompletesAsAnErrorWithStatusMinusOne) {
   TinyServer silent(200, "", /*silent=*/true);
   // A port that was open a moment ago and is closed now refuses the connection.
   int closedPort;
@@ -212,7 +214,7 @@ TEST_F(HttpTest, NoAnswerCompletesAsAnErrorWithStatusMinusOne) {
   }
 }
 
-TEST_F(HttpTest, RequestsThatWouldEscapeTheirBoundsAreRefused) {
+TEST_F(ServicesHttp, RequestsThatWouldEscapeTheirBoundsAreRefused) {
   struct Case {
     const char* name;
     std::function<void(engine::HttpRequest&)> spoil;
@@ -240,7 +242,7 @@ TEST_F(HttpTest, RequestsThatWouldEscapeTheirBoundsAreRefused) {
   }
 }
 
-TEST_F(HttpTest, CancelledRequestNeverCallsBack) {
+TEST_F(ServicesHttp, CancelledRequestNeverCallsBack) {
   TinyServer server(200, "late");
   bool called = false;
   engine::HttpRequest req;

@@ -4,9 +4,9 @@
 
 namespace {
 
-using NativeTest = svc::ServiceTest;
+using ServicesNative = svc::ServiceTest;
 
-TEST_F(NativeTest, AlertsAnswerClicksAndCancels) {
+TEST_F(ServicesNative, AlertsAnswerClicksAndCancels) {
   auto& fake = rt_->get<engine::FakeNative>();
   struct Case {
     const char* name;
@@ -44,7 +44,7 @@ TEST_F(NativeTest, AlertsAnswerClicksAndCancels) {
   EXPECT_EQ(fake.alerts().size(), 1u);
 }
 
-TEST_F(NativeTest, TextFieldReportsBeganEditingSubmittedEndedInOrder) {
+TEST_F(ServicesNative, TextFieldReportsBeganEditingSubmittedEndedInOrder) {
   auto& n = engine::native();
   auto field = n.createField(160, 100, 200, 30);
   field->setText("ab");
@@ -75,7 +75,7 @@ TEST_F(NativeTest, TextFieldReportsBeganEditingSubmittedEndedInOrder) {
   EXPECT_EQ(field->text(), "abc");
 }
 
-TEST_F(NativeTest, MovingTheKeyboardEndsTheOldFieldAndReturnInABoxIsANewLine) {
+TEST_F(ServicesNative, MovingTheKeyboardEndsTheOldFieldAndReturnInABoxIsANewLine) {
   auto& n = engine::native();
   auto box = n.createField(0, 0, 100, 100, /*multiline=*/true);
   auto line = n.createField(0, 0, 100, 30);
@@ -92,7 +92,7 @@ TEST_F(NativeTest, MovingTheKeyboardEndsTheOldFieldAndReturnInABoxIsANewLine) {
   EXPECT_EQ(n.fields().size(), 1u);
 }
 
-TEST_F(NativeTest, PhotoPickWritesTheSuppliedPictureOrCancels) {
+TEST_F(ServicesNative, PhotoPickWritesTheSuppliedPictureOrCancels) {
   auto& fake = rt_->get<engine::FakeNative>();
   std::vector<engine::PhotoResult> got;
   auto pick = [&] {

@@ -11,7 +11,7 @@ namespace {
 using engine::Json;
 using engine::Settings;
 
-TEST(ServiceSettings, CommandLineOverridesDottedKeysAsJsonOrText) {
+TEST(ServicesSettings, CommandLineOverridesDottedKeysAsJsonOrText) {
   Settings s = Settings::fromCommandLine({"--set", "device.platform=iPhone OS", "--set=signallingPort=20000", "--set",
                                           "gameNetwork.signInFails=true", "--set", "new.deep.key={\"a\":[1]}", "run"},
                                          Settings::defaultFile());
@@ -26,9 +26,9 @@ TEST(ServiceSettings, CommandLineOverridesDottedKeysAsJsonOrText) {
   EXPECT_THROW(Settings::fromCommandLine({"--settings", "/nonexistent.json"}, ""), std::runtime_error);
 }
 
-using ServiceMisc = svc::ServiceTest;
+using ServicesMisc = svc::ServiceTest;
 
-TEST_F(ServiceMisc, SoundAskedAsMp3LoadsTheShippedWav) {
+TEST_F(ServicesMisc, SoundAskedAsMp3LoadsTheShippedWav) {
   EXPECT_NE(engine::resolveSoundFile("sfx/newuserjoined.mp3").find("sfx/newuserjoined.wav"), std::string::npos);
   EXPECT_EQ(engine::resolveSoundFile("sfx/none.mp3"), "");
   auto real = engine::makeSdlSound();  // SDL's dummy driver in tests
@@ -40,7 +40,7 @@ TEST_F(ServiceMisc, SoundAskedAsMp3LoadsTheShippedWav) {
   EXPECT_EQ(fake.plays("sfx/newuserjoined.mp3"), 1);
 }
 
-TEST_F(ServiceMisc, GameNetworkSignsInAfterAFrameAndKeepsTheBestScore) {
+TEST_F(ServicesMisc, GameNetworkSignsInAfterAFrameAndKeepsTheBestScore) {
   auto& gn = engine::gameNetwork();
   std::vector<engine::GameNetEvent> got;
   auto keep = [&](const engine::GameNetEvent& e) { got.push_back(e); };
@@ -62,7 +62,7 @@ TEST_F(ServiceMisc, GameNetworkSignsInAfterAFrameAndKeepsTheBestScore) {
   EXPECT_EQ(gn.highScore("zondrel.snake.highscore"), 30);
 }
 
-TEST_F(ServiceMisc, PushDeliversTokenNotificationsAndInboxLines) {
+TEST_F(ServicesMisc, PushDeliversTokenNotificationsAndInboxLines) {
   auto& p = engine::push();
   std::vector<engine::PushEvent> got;
   p.setListener([&](const engine::PushEvent& e) { got.push_back(e); });
@@ -82,7 +82,7 @@ TEST_F(ServiceMisc, PushDeliversTokenNotificationsAndInboxLines) {
   EXPECT_EQ(got[1].custom["t"], "pm");
 }
 
-TEST_F(ServiceMisc, DeviceReadsTheSettingsAndTellsListenersOfLifeCycle) {
+TEST_F(ServicesMisc, DeviceReadsTheSettingsAndTellsListenersOfLifeCycle) {
   EXPECT_EQ(engine::device().info().platform, "Android");
   EXPECT_EQ(engine::device().info().connectionType, "wifi");
   std::vector<std::string> seen;

@@ -61,7 +61,7 @@ class EchoServer {
   std::thread thread_;
 };
 
-class WebSocketTest : public svc::ServiceTest {
+class ServicesWebSocket : public svc::ServiceTest {
  protected:
   void SetUp() override {
     ServiceTest::SetUp();
@@ -84,7 +84,7 @@ class WebSocketTest : public svc::ServiceTest {
   std::vector<engine::WebSocketEvent> events_;
 };
 
-TEST_F(WebSocketTest, RoundTripKeepsQueuedFramesInOrder) {
+TEST_F(ServicesWebSocket, RoundTripKeepsQueuedFramesInOrder) {
   EchoServer server;
   auto ws = connect(server.uri());
   // Sent before the socket is open: they wait for it, then go in order.
@@ -98,7 +98,7 @@ TEST_F(WebSocketTest, RoundTripKeepsQueuedFramesInOrder) {
   EXPECT_TRUE(ws->isOpen());
 }
 
-TEST_F(WebSocketTest, CloseFromTheServerIsReportedOnce) {
+TEST_F(ServicesWebSocket, CloseFromTheServerIsReportedOnce) {
   EchoServer server;
   auto ws = connect(server.uri());
   ws->send("bye");
@@ -111,7 +111,7 @@ TEST_F(WebSocketTest, CloseFromTheServerIsReportedOnce) {
   EXPECT_FALSE(ws->isOpen());
 }
 
-TEST_F(WebSocketTest, AnAddressThatCannotBeReachedGivesOnlyAnError) {
+TEST_F(ServicesWebSocket, AnAddressThatCannotBeReachedGivesOnlyAnError) {
   int closedPort;
   {
     EchoServer gone;
@@ -130,9 +130,9 @@ TEST_F(WebSocketTest, AnAddressThatCannotBeReachedGivesOnlyAnError) {
 
 // ---- the plug-in on the fake sockets ----
 
-using MinecraftWebSocketPlugin = svc::ServiceTest;
+using ServicesWebSocketPlugin = svc::ServiceTest;
 
-TEST_F(MinecraftWebSocketPlugin, MapsSocketEventsToItsFourTypes) {
+TEST_F(ServicesWebSocketPlugin, MapsSocketEventsToItsFourTypes) {
   auto& fake = rt_->get<engine::FakeWebSocketFactory>();
   auto sock = plugins::MinecraftWebSocket::create({{"uri", "ws://127.0.0.1:19132"}});
   std::vector<plugins::MinecraftWebSocket::Event> got;

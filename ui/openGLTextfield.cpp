@@ -1,0 +1,338 @@
+#include "ui/openGLTextfield.h"
+
+#include <cmath>
+
+#include "core/creator/alerts.h"
+#include "core/creator/event_bus.h"
+#include "core/globals.h"
+#include "engine/runtime.h"
+#include "engine/timer.h"
+#include "engine/touch.h"
+
+namespace openGLTextfield {
+namespace {
+
+constexpr double kFocusDelay = 5;    // ms between creating the native object and giving it the keyboard
+constexpr double kEditedDelay = 5;   // ms between an accepted edit and onEditedCallback
+constexpr double kRemovalDelay = 5;  // ms between the end of editing and removing the native object
+constexpr float kDragSlop = 1;       // units a touch may travel on the field and still open it
+constexpr float kLabelLeft = 8;      // label inset from the background's left edge
+constexpr float kLabelTop = 3;
+constexpr float kLabelHeightLess = 6;
+constexpr float kFieldLeft = 8, kFieldTop = -0.87f;  // one-line native field
+constexpr float kBoxLeft = 3, kBoxTop = -4;          // multi-line native box
+// Android draws its native controls with their own insets: shift and enlarge them to sit over the label.
+constexpr float kAndroidFieldDx = -8.5f, kAndroidFieldDy = -2.5f, kAndroidFieldDw = 10, kAndroidFieldDh = 8;
+constexpr float kAndroidBoxDx = -3, kAndroidBoxDy = 3, kAndroidBoxDw = 4, kAndroidBoxDh = 8;
+const std::string kAnimationDone = "hasFinishedTextfieldAnimation";
+const std::string kSecureDot = "\u2022";
+
+std::string fontOr(const std::string& font) { return font.empty() ? core::globals().fonts.light : font; }
+
+}  // namespace
+
+TextFieldPtr newTextField(const Background& background, const TextFieldOptions& o) {
+  auto field = std::make_shared<TextField>();
+  engine::rt().stage().insert(field);
+  field->x = o.x;
+  field->y = o.y;
+  field->bg.options = o;
+  auto& opt = field->bg.options;
+  opt.font = fontOr(o.font);
+  if (opt.initialLabel.empty()) opt.displayInitialLabel = false;
+
+  if (background.slices) {
+    creator::SliceOptions s = *background.slices;
+    s.resWidth = o.width;
+    s.resHeight = o.height;
+    s.parent = field.get();
+    field->bg.object = creator::makeImageFromSlices(s);
+  } else if (!background.file.empty()) {
+    field->bg.object = engine::newImageRect(background.file, engine::BaseDir::Resource, o.width, o.height, field.get());
+  }
+  if (!field->bg.object) {
+    // No background, or an image that cannot be read: the field still answers to touch over its area.
+    auto r = engine::newRect(0, 0, o.width, o.height, field.get());
+    r->setFillColor(0, 0, 0, 0);
+    field->bg.object = r;
+  }
+  field->bg.object->anchorX = field->bg.object->anchorY = 0;
+  field->bg.object->x = field->bg.object->y = 0;
+  field->bg.object->isHitTestable = true;
+
+  float lx = kLabelLeft + o.leftPadding, ly = o.topPadding + kLabelTop + o.fakeLabelTopPadding;
+  float lw = o.width + o.fakeLabelAdditionalWidth + o.textAdditionalWidth - o.leftPadding - kLabelLeft;
+  float lh = o.height + o.fakeLabelAdditionalHeight + o.textAdditionalHeight - kLabelHeightLess;
+  auto makeLabel = [&](const std::string& text, const std::string& font, const engine::Color& color) {
+    engine::TextOptions t;
+    t.parent = field.get();
+    t.text = text;
+    t.x = lx;
+    t.y = ly;
+    t.width = std::max(lw, 1.0f);
+    t.height = std::max(lh, 1.0f);
+    t.font = font;
+    t.fontSize = o.size;
+    t.align = o.align;
+    auto label = engine::newText(t);
+    label->anchorX = label->anchorY = 0;
+    label->setFillColor(color);
+    return label;
+  };
+  field->fakeLabel.label = o.defaultLabel;
+  field->fakeLabel.text = makeLabel(field->shown(o.defaultLabel), opt.font, o.defaultColor);
+  field->initialLabel = makeLabel(o.initialLabel, o.initialFont.empty() ? opt.font : o.initialFont,
+                                  o.initialColor.value_or(o.defaultColor));
+  field->fakeLabel.text->isVisible = !opt.displayInitialLabel;
+  field->initialLabel->isVisible = opt.displayInitialLabel;
+
+  std::weak_ptr<TextField> weak = field;
+  field->bg.object->addTouchListener([weak](const engine::TouchEvent& e) {
+    auto f = weak.lock();
+    return f && f->onBackgroundTouch(e);
+  });
+  field->bg.activateTextfield = [weak] {
+    if (auto f = weak.lock()) f->tryStartEditing();
+  };
+  return field;
+}
+
+std::string TextField::shown(const std::string& text) const {
+  if (!bg.options.isSecure) return text;
+  std::string dots;
+  for (size_t i = 0; i < text.size(); ++i) dots += kSecureDot;
+  return dots;
+}
+
+FieldEvent TextField::event() const {
+  FieldEvent e;
+  e.id = bg.options.id;
+  e.group = const_cast<TextField*>(this);
+  return e;
+}
+
+bool TextField::onBackgroundTouch(const engine::TouchEvent& e) {
+  auto& touch = engine::rt().touch();
+  if (e.phase == "began") {
+    touch.setFocus(bg.object, e.id);
+    return true;
+  }
+  if (touch.focus(e.id) != bg.object) return true;
+  if (e.phase == "moved") {
+    if (std::abs(e.x - e.xStart) > kDragSlop || std::abs(e.y - e.yStart) > kDragSlop) {
+      if (bg.options.giveTouchOnMove) {
+        touch.setFocus(bg.options.giveTouchOnMove, e.id);
+      } else if (bg.options.list) {
+        touch.setFocus(nullptr);
+        bg.options.list->takeFocus(e);
+      }
+    }
+    return true;
+  }
+  if (e.phase == "ended" || e.phase == "cancelled") {
+    touch.setFocus(nullptr);
+    tryStartEditing();
+  }
+  return true;
+}
+
+void TextField::tryStartEditing() {
+  const auto& o = bg.options;
+  if (!o.isEditable || bg.textfield || bg.prevTouch || !o.isTextfieldActivated) return;
+  // The sign-in guard prompts the user to log in when no one is signed in.
+  if (o.checkForGameCenter && creator::isGameCenter() != engine::Json(true)) return;
+  beginEditing();
+}
+
+void TextField::beginEditing() {
+  if (bg.options.hasPreEditAnimation) {
+    bg.prevTouch = creator::makePreventTouch();
+    std::weak_ptr<TextField> weak = std::static_pointer_cast<TextField>(shared_from_this());
+    creator::addRuntimeListener(kAnimationDone, [weak](engine::Json& ev) {
+      // One-shot: it goes with the first animation that ends.
+      if (ev.contains("self_listenerid"))
+        creator::removeRuntimeListener(kAnimationDone, ev["self_listenerid"].get<int>());
+      auto f = weak.lock();
+      if (f && !f->isRemoved() && f->bg.prevTouch) f->openNative();
+    });
+  } else {
+    openNative();
+  }
+  if (bg.options.onInitiatedCallback) bg.options.onInitiatedCallback(event());
+}
+
+void TextField::openNative() {
+  const auto& o = bg.options;
+  engine::remove(bg.prevTouch);
+  bg.prevTouch = nullptr;
+
+  bool box = o.boxType == "textbox";
+  float W = o.width, H = o.height;
+  float left, top, w, h = H + o.textAdditionalHeight + o.textfieldAdditionalHeight;
+  if (box) {
+    left = kBoxLeft + o.leftPadding + o.textfieldLeftPadding;
+    top = kBoxTop + o.topPadding + o.textfieldTopPadding;
+    w = W - o.leftPadding + o.textAdditionalWidth + o.textfieldAdditionalWidth;
+  } else {
+    left = kFieldLeft + o.leftPadding + o.textfieldLeftPadding;
+    top = kFieldTop + o.topPadding + o.textfieldTopPadding;
+    w = W - kFieldLeft - o.leftPadding + o.textAdditionalWidth + o.textfieldAdditionalWidth;
+  }
+  if (core::globals().os == "Android") {
+    left += box ? kAndroidBoxDx : kAndroidFieldDx;
+    top += box ? kAndroidBoxDy : kAndroidFieldDy;
+    w += box ? kAndroidBoxDw : kAndroidFieldDw;
+    h += box ? kAndroidBoxDh : kAndroidFieldDh;
+  }
+  engine::Point corner = localToContent(left, top);
+  auto nf = engine::native().createField(corner.x + w / 2, corner.y + h / 2, w, h, box);
+  nf->font = o.font;
+  nf->size = o.size;
+  nf->color = {o.defaultColor.r, o.defaultColor.g, o.defaultColor.b, o.defaultColor.a};
+  nf->inputType = o.inputType;
+  nf->setText(fakeLabel.label);
+  nf->align = o.align;
+  nf->hasBackground = false;
+  nf->isSecure = o.isSecure;
+  if (!o.customReturnKey.empty()) nf->returnKey = o.customReturnKey;
+  std::weak_ptr<TextField> weak = std::static_pointer_cast<TextField>(shared_from_this());
+  nf->userInput = [weak](const engine::UserInputEvent& e) {
+    if (auto f = weak.lock(); f && !f->isRemoved()) f->onUserInput(e);
+  };
+  bg.textfield = nf;
+
+  const auto& s = engine::rt().screen();
+  auto cancel = engine::newRect(s.contentWidth / 2, s.contentHeight / 2, s.contentWidth, s.contentHeight,
+                                o.insertCancelRectIntoGroup);
+  cancel->setFillColor(0, 0, 0, 0);
+  cancel->isHitTestable = true;
+  cancel->id = "textFieldCancelRect";
+  cancel->addTouchListener([weak](const engine::TouchEvent& e) {
+    if (e.phase == "began")
+      if (auto f = weak.lock(); f && f->bg.textfield) f->finishEditing("cancelled");
+    return true;
+  });
+  bg.cancelRectObject = cancel;
+  bg.cancelRect = [weak](const std::string& type) {
+    if (auto f = weak.lock(); f && f->bg.textfield) f->finishEditing(type);
+  };
+
+  engine::timer::performWithDelay(kFocusDelay, [weak, nf] {
+    auto f = weak.lock();
+    if (!f || f->isRemoved() || f->bg.textfield != nf) return;
+    f->fakeLabel.text->setText("");
+    f->fakeLabel.text->setFillColor(f->bg.options.defaultColor);
+    engine::native().setKeyboardFocus(nf);
+  });
+}
+
+void TextField::onUserInput(const engine::UserInputEvent& e) {
+  auto nf = bg.textfield;
+  if (!nf) return;
+  const auto& o = bg.options;
+  if (e.phase == "began") {
+    if (!fakeLabel.hasEdited) {
+      nf->setText(fakeLabel.label);
+      nf->color = {o.defaultColor.r, o.defaultColor.g, o.defaultColor.b, o.defaultColor.a};
+      fakeLabel.text->setFillColor(o.defaultColor);
+      fakeLabel.hasEdited = true;
+      initialLabel->isVisible = nf->text().empty();
+      fakeLabel.text->isVisible = !nf->text().empty();
+    }
+  } else if (e.phase == "editing") {
+    initialLabel->isVisible = e.text.empty();
+    fakeLabel.text->isVisible = !e.text.empty();
+    if (o.maxLength && e.text.size() > *o.maxLength) {
+      nf->setText(e.oldText);
+      return;
+    }
+    FieldEvent ev = event();
+    ev.target = nf.get();
+    ev.text = e.text;
+    ev.newCharacters = e.newCharacters;
+    std::weak_ptr<TextField> weak = std::static_pointer_cast<TextField>(shared_from_this());
+    engine::timer::performWithDelay(kEditedDelay, [weak, ev] {
+      auto f = weak.lock();
+      if (f && !f->isRemoved() && f->bg.options.onEditedCallback) f->bg.options.onEditedCallback(ev);
+    });
+    if (o.updateFakeLabelOnEdit) {
+      fakeLabel.label = e.text;
+      fakeLabel.text->setText(shown(e.text));
+      fakeLabel.text->isVisible = false;
+    }
+  } else if (e.phase == "submitted" && o.boxType != "textbox") {
+    finishEditing("submitted");
+  }
+}
+
+void TextField::showText(const std::string& text) {
+  fakeLabel.label = text;
+  fakeLabel.text->setText(shown(text));
+  fakeLabel.text->isVisible = true;
+}
+
+void TextField::finishEditing(const std::string& type) {
+  auto nf = bg.textfield;
+  if (!nf) return;
+  std::string text = nf->text();
+  showText(text);
+  engine::native().setKeyboardFocus(nullptr);
+  auto blocker = creator::makePreventTouch();
+  std::weak_ptr<TextField> weak = std::static_pointer_cast<TextField>(shared_from_this());
+  auto cancelRect = bg.cancelRectObject;
+  bg.cancelRect = nullptr;
+  engine::timer::performWithDelay(kRemovalDelay, [weak, blocker, nf, cancelRect, text, type] {
+    engine::remove(blocker);
+    nf->removeSelf();
+    engine::remove(cancelRect);
+    auto f = weak.lock();
+    if (!f) return;
+    if (f->bg.textfield == nf) {
+      f->bg.textfield = nullptr;
+      f->bg.cancelRectObject = nullptr;
+    }
+    if (f->isRemoved() || !f->bg.options.onFinishedCallback) return;
+    FieldEvent ev = f->event();
+    ev.text = text;
+    ev.type = type;
+    f->bg.options.onFinishedCallback(ev);
+  });
+}
+
+void TextField::setText(const std::optional<std::string>& text) {
+  bool editing = static_cast<bool>(bg.textfield);
+  std::string t = text.value_or("");
+  if (!text) {
+    initialLabel->isVisible = true;
+    fakeLabel.text->isVisible = false;
+  } else {
+    fakeLabel.hasEdited = true;
+    if (!editing) {
+      fakeLabel.text->isVisible = true;
+      initialLabel->isVisible = false;
+    }
+  }
+  fakeLabel.label = t;
+  fakeLabel.text->setText(shown(t));
+  if (editing) bg.textfield->setText(t);
+  bg.options.defaultLabel = t;
+}
+
+void TextField::setFillColor(float r, float g, float b, float a) {
+  fakeLabel.text->setFillColor(r, g, b, a);
+  if (bg.textfield) bg.textfield->color = {r, g, b, a};
+}
+
+float TextField::getFakeLabelTextWidth() const {
+  engine::TextOptions t;
+  t.text = fakeLabel.text->text();
+  t.font = bg.options.font;
+  t.fontSize = bg.options.size;
+  t.align = bg.options.align;
+  auto probe = engine::newText(t);
+  float w = probe->width();
+  probe->removeSelf();
+  return w;
+}
+
+}  // namespace openGLTextfield

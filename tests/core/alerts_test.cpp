@@ -108,6 +108,7 @@ TEST_F(AlertsTest, CancelWhileHeldNeverShowsIt) {
   cancelAlert(showAlert("First", "x"));
   std::string result;
   std::string id = showAlert("Held", "m", {"Ok"}, [&](const engine::AlertResult& r) { result = r.action; });
+  EXPECT_EQ(shown(), 0u);
   cancelAlert(id);
   EXPECT_EQ(result, "cancelled");
   EXPECT_FALSE(creator::isAlertOpen(id));
@@ -120,10 +121,12 @@ TEST_F(AlertsTest, TheFirstReleaseEndsTheHold) {
   cancelAlert(showAlert("A", "1"));
   h.advance(300);
   cancelAlert(showAlert("B", "2"));
-  h.advance(120);  // 420 ms after the first cancel, 120 after the second
   showAlert("C", "3");
-  EXPECT_EQ(shown(), 1u);
-  EXPECT_FALSE(blocked());
+  EXPECT_EQ(shown(), 0u) << "still within the first hold";
+  h.advance(120);  // 420 ms after the first cancel, 120 after the second
+  showAlert("D", "4");
+  ASSERT_EQ(shown(), 1u);
+  EXPECT_EQ(native().lastAlert()->title, "D");
 }
 
 TEST_F(AlertsTest, CancellingAnUnknownIdStartsNoHold) {

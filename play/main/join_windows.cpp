@@ -1,0 +1,439 @@
+#include "play/main/join_windows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <map>
+#include <vector>
+
+#include "core/creator/alerts.h"
+#include "core/creator/builders/display_basics.h"
+#include "core/creator/event_bus.h"
+#include "core/globals.h"
+#include "core/transitions.h"
+#include "engine/runtime.h"
+#include "engine/timer.h"
+#include "engine/touch.h"
+#include "play/main/join.h"
+#include "play/main/session.h"
+#include "ui/sceneward.h"
+
+namespace play {
+namespace {
+
+constexpr float kButtonHeight = 48;
+constexpr double kEntryMs = 320;
+constexpr double kBounceMs = 1200;
+constexpr double kLeaveMs = 320;
+constexpr double kSpringMs = 100;
+constexpr float kDismissDistance = 50;
+const engine::Color kSystemBlue{0, 0.478f, 1};
+
+struct JoinWindow {
+  std::string type;
+  engine::GroupPtr group, back, front;
+  std::shared_ptr<engine::Rect> backdrop;
+  std::shared_ptr<engine::Text> countdown;
+  std::vector<engine::TimerPtr> timers;
+  std::function<void()> callback;
+  std::string buttonLabel;
+  int remaining = kJoinCountdownSeconds;
+  float origY = 0;
+  float height = kJoinWindowHeight;
+  bool closing = false;
+  bool dragging = false;
+  float startY = 0;
+  bool finishedRect = false;
+  transitions::Handle backIn, frontIn;
+};
+
+std::shared_ptr<JoinWindow>& window() {
+  static std::shared_ptr<JoinWindow> w;
+  return w;
+}
+
+std::map<int64_t, std::function<void()>>& keptCallbacks() {
+  static std::map<int64_t, std::function<void()>> m;
+  return m;
+}
+int64_t& nextCallbackId() {
+  static int64_t id = 1;
+  return id;
+}
+
+void cancelTimers(JoinWindow& w) {
+  for (auto& t : w.timers) engine::timer::cancel(t);
+  w.timers.clear();
+}
+
+// Takes the window off the stage at once, without its callback.
+void removeWindow() {
+  auto w = window();
+  if (!w) return;
+  window().reset();
+  cancelTimers(*w);
+  transitions::cancel(w->backIn);
+  transitions::cancel(w->frontIn);
+  engine::remove(w->group);
+}
+
+float W() { return core::globals()._W; }
+float H() { return core::globals()._H; }
+
+// Tint strength while the card is `distance` away from its resting place.
+float tintFor(const JoinWindow& w, float distance) {
+  float top = w.origY - w.height * w.front->anchorY;
+  float span = std::max(1.f, H() - top);
+  return std::max(0.f, 1.f - std::abs(distance) / span);
+}
+
+void closeByItself(const std::shared_ptr<JoinWindow>& w, float distanceUp) {
+  if (w->closing) return;
+  w->closing = true;
+  engine::TweenParams fade;
+  fade.time = kLeaveMs;
+  fade.transition = engine::easing::outCubic;
+  fade.alpha = 0;
+  std::weak_ptr<JoinWindow> weak = w;
+  fade.onComplete = [weak](const engine::ObjectPtr&) {
+    auto self = weak.lock();
+    if (!self || window() != self) return;
+    auto callback = std::move(self->callback);
+    removeWindow();
+    if (callback) callback();
+  };
+  transitions::to(w->back, fade, true);
+  engine::TweenParams leave;
+  leave.time = kLeaveMs;
+  leave.transition = engine::easing::outCubic;
+  leave.y = distanceUp > kDismissDistance ? -w->height * (1 - w->front->anchorY) : w->front->anchorY * w->height + H();
+  transitions::to(w->front, leave);
+}
+
+void springBack(const std::shared_ptr<JoinWindow>& w, float distanceUp) {
+  auto settle = [w]() {
+    engine::TweenParams back;
+    back.time = kSpringMs;
+    back.transition = engine::easing::outCubic;
+    back.alpha = 1;
+    transitions::to(w->back, back);
+    engine::TweenParams front;
+    front.time = kSpringMs;
+    front.transition = engine::easing::outCubic;
+    front.y = w->origY;
+    transitions::to(w->front, front, true);
+  };
+  if (distanceUp != 0) {
+    settle();
+    return;
+  }
+  // A plain tap only nudges the card, so the user sees it is a card that can be dragged away.
+  engine::TweenParams back;
+  back.time = kSpringMs;
+  back.transition = engine::easing::outCubic;
+  back.alpha = tintFor(*w, 8);
+  transitions::to(w->back, back);
+  engine::TweenParams dip;
+  dip.time = kSpringMs;
+  dip.transition = engine::easing::outCubic;
+  dip.y = w->origY + 8;
+  dip.onComplete = [settle](const engine::ObjectPtr&) { settle(); };
+  transitions::to(w->front, dip, true);
+}
+
+// The drag-to-dismiss behaviour of the backdrop; the button hands its drags here too.
+bool backdropTouch(const std::shared_ptr<JoinWindow>& w, const engine::TouchEvent& e) {
+  if (w->closing || window() != w) return true;
+  auto begin = [&]() {
+    engine::rt().touch().setFocus(w->backdrop, e.id);
+    bool entering = w->frontIn && w->frontIn->tween && !w->frontIn->tween->isDone();
+    transitions::cancel(w->backIn);
+    transitions::cancel(w->frontIn);
+    w->startY = entering ? w->front->y : w->origY;
+    w->dragging = true;
+  };
+  if (e.phase == "began") {
+    begin();
+  } else if (e.phase == "moved") {
+    if (!w->dragging) begin();
+    float d = e.yStart - e.y;
+    w->front->y = w->startY - d;
+    w->back->alpha = tintFor(*w, w->origY - w->front->y);
+  } else if (e.phase == "ended" || e.phase == "cancelled") {
+    float d = w->origY - w->front->y;
+    w->dragging = false;
+    engine::rt().touch().setFocus(nullptr, e.id);
+    if (w->finishedRect || std::abs(d) > kDismissDistance) {
+      closeByItself(w, d);
+    } else {
+      springBack(w, d);
+    }
+  }
+  return true;
+}
+
+engine::GroupPtr makeButton(const std::shared_ptr<JoinWindow>& w, float panelWidth, float top) {
+  auto button = engine::newGroup(w->front.get());
+  auto makeSlices = [&](const std::string& file) {
+    creator::SliceOptions o;
+    o.filename = file;
+    o.width = 4;
+    o.height = kButtonHeight;
+    o.resWidth = panelWidth;
+    o.resHeight = kButtonHeight;
+    o.slices = 3;
+    o.parent = button.get();
+    auto g = creator::makeImageFromSlices(o);
+    g->x = -panelWidth / 2;
+    g->y = top;
+    return g;
+  };
+  auto normal = makeSlices("choosepassword-cancel-slice");
+  auto over = makeSlices("choosepassword-cancel-over-slice");
+  over->isVisible = false;
+  engine::TextOptions t;
+  t.parent = button.get();
+  t.text = w->buttonLabel;
+  t.x = 0;
+  t.y = top + kButtonHeight / 2;
+  t.font = creator::layout::font("regular");
+  t.fontSize = 16;
+  t.align = "center";
+  auto label = engine::newText(t);
+  label->setFillColor(kSystemBlue);
+  label->id = "joinWindowButton";
+
+  std::weak_ptr<JoinWindow> weak = w;
+  auto handedOver = std::make_shared<bool>(false);
+  button->addTouchListener([weak, normal, over, button, handedOver](const engine::TouchEvent& e) {
+    auto self = weak.lock();
+    if (!self || self->closing) return true;
+    if (*handedOver) return backdropTouch(self, e);
+    if (e.phase == "began") {
+      engine::rt().touch().setFocus(button, e.id);
+      normal->isVisible = false;
+      over->isVisible = true;
+    } else if (e.phase == "moved") {
+      if (std::abs(e.y - e.yStart) > 2 || std::abs(e.x - e.xStart) > 2) {
+        // A finger that moves drags the card instead.
+        normal->isVisible = true;
+        over->isVisible = false;
+        *handedOver = true;
+        backdropTouch(self, e);
+      }
+    } else if (e.phase == "ended" || e.phase == "cancelled") {
+      normal->isVisible = true;
+      over->isVisible = false;
+      engine::rt().touch().setFocus(nullptr, e.id);
+      self->finishedRect = true;
+      engine::TouchEvent end = e;
+      end.phase = "ended";
+      backdropTouch(self, end);
+    }
+    return true;
+  });
+  return button;
+}
+
+void buildWindow(const std::string& type, const engine::Json& payload) {
+  auto w = std::make_shared<JoinWindow>();
+  w->type = type;
+  w->buttonLabel = type == "joining" ? "Cancel" : "Ok";
+  w->height = payload.value("windowHeight", kJoinWindowHeight);
+  w->callback = takeCallbackRef(payload.value("callback", engine::Json()));
+  window() = w;
+
+  w->group = engine::newGroup();
+  w->group->id = "joinStatusWindow";
+  sceneward::setScenewardId(*w->group, "nil");
+  w->back = engine::newGroup(w->group.get());
+  w->front = engine::newGroup(w->group.get());
+
+  w->backdrop = engine::newRect(W() / 2, H() / 2, W(), H(), w->back.get());
+  w->backdrop->setFillColor(0, 0, 0, 0.4f);
+  w->backdrop->isHitTestable = true;
+  w->backdrop->addTouchListener([weak = std::weak_ptr<JoinWindow>(w)](const engine::TouchEvent& e) {
+    auto self = weak.lock();
+    return self ? backdropTouch(self, e) : true;
+  });
+  w->backdrop->addTapListener([](const engine::TapEvent&) { return true; });
+
+  // The panel's origin is its centre; it rests at the centre of the screen.
+  float panelWidth = W() - 60;
+  float top = -w->height / 2;
+  w->front->x = W() / 2;
+  w->front->y = H() / 2;
+  w->origY = w->front->y;
+  w->front->fields["origX"] = w->front->x;
+  w->front->fields["origY"] = w->origY;
+  w->front->anchorY = 0.5f;
+
+  creator::SliceOptions bg;
+  bg.filename = "choosepassword-bg-slice";
+  bg.width = 4;
+  bg.height = 4;
+  bg.resWidth = panelWidth;
+  bg.resHeight = w->height;
+  bg.slices = 9;
+  bg.parent = w->front.get();
+  auto panel = creator::makeImageFromSlices(bg);
+  panel->x = -panelWidth / 2;
+  panel->y = top;
+
+  float lineY = top + w->height - kButtonHeight;
+  auto line = engine::newLine(-panelWidth / 2, lineY, panelWidth / 2, lineY, w->front.get());
+  line->setStrokeColor(0.9f, 0.9f, 0.9f);
+  line->strokeWidth = 1;
+  float areaMid = (top + lineY) / 2;
+
+  if (type == "joining") {
+    creator::SpriteOptions so;
+    so.img = "activity_black.png";
+    so.parent = w->front.get();
+    auto spinner = creator::makeSprite(0, 0, so);
+    float spinnerH = 25 * 1.25f;
+    if (spinner) {
+      spinner->xScale = spinner->yScale = 1.25f;
+      spinnerH = spinner->contentHeight();
+    }
+    auto label = engine::newText("Joining server... ", 0, 0, creator::layout::font("light"), 16, w->front.get());
+    w->countdown =
+        engine::newText(std::to_string(w->remaining) + "s", 0, 0, creator::layout::font("light"), 16, w->front.get());
+    w->countdown->id = "joinCountdown";
+    label->setFillColor(creator::layout::uiDefaultTextColor());
+    w->countdown->setFillColor(creator::layout::uiDefaultTextColor());
+    float textH = label->contentHeight();
+    float blockH = spinnerH + 4 + textH;
+    float blockTop = areaMid - blockH / 2;
+    if (spinner) spinner->y = blockTop + spinnerH / 2;
+    float textY = blockTop + spinnerH + 4 + textH / 2;
+    float total = label->contentWidth() + w->countdown->contentWidth();
+    label->x = -total / 2 + label->contentWidth() / 2;
+    w->countdown->x = label->x + label->contentWidth() / 2 + w->countdown->contentWidth() / 2;
+    label->y = w->countdown->y = textY;
+    std::weak_ptr<JoinWindow> weak = w;
+    w->timers.push_back(engine::timer::performWithDelay(
+        1000,
+        [weak]() {
+          auto self = weak.lock();
+          if (!self || !self->countdown || self->remaining <= 0) return;
+          --self->remaining;
+          self->countdown->setText(std::to_string(self->remaining) + "s");
+        },
+        kJoinCountdownSeconds));
+  } else {
+    auto header = engine::newText("Join timed out", 0, 0, creator::layout::font("bold"), 17, w->front.get());
+    auto sub = engine::newText("Failed to join.", 0, 0, creator::layout::font("light"), 16, w->front.get());
+    header->setFillColor(creator::layout::uiDefaultTextColor());
+    sub->setFillColor(creator::layout::uiDefaultTextColor());
+    float blockH = header->contentHeight() + 3 + sub->contentHeight();
+    header->y = areaMid - blockH / 2 + header->contentHeight() / 2;
+    sub->y = header->y + header->contentHeight() / 2 + 3 + sub->contentHeight() / 2;
+  }
+
+  makeButton(w, panelWidth, lineY);
+
+  // Entry.
+  engine::TweenParams fadeIn;
+  fadeIn.time = kEntryMs;
+  fadeIn.transition = engine::easing::outQuad;
+  fadeIn.alpha = 0;
+  w->backIn = transitions::from(w->back, fadeIn);
+  if (payload.value("animation", "") == "bounce") {
+    engine::TweenParams grow;
+    grow.time = kBounceMs;
+    grow.transition = engine::easing::outElastic;
+    grow.xScale = 1.15f;
+    grow.yScale = 1.15f;
+    w->frontIn = transitions::from(w->front, grow, true);
+  } else {
+    engine::TweenParams slide;
+    slide.time = kEntryMs;
+    slide.transition = engine::easing::outQuad;
+    slide.y = H();
+    w->frontIn = transitions::from(w->front, slide, true);
+  }
+}
+
+void showJoined(const engine::Json& payload) {
+  auto onJoined = takeCallbackRef(payload.value("onJoined", engine::Json()));
+  auto& g = core::globals();
+  if (!g.voiceFix) {
+    bool pocketmine = g.joinedServer.is_string() && g.joinedServer.get<std::string>() == "pocketmine";
+    creator::showAlert(
+        "Joined!",
+        "You are now connected to the server! Switch to Minecraft PE to begin playing!\n\nTap Disconnect to "
+        "disconnect.",
+        {pocketmine ? "Disconnect" : "Ok"}, [pocketmine](const engine::AlertResult& r) {
+          if (!pocketmine || r.action != "clicked" || r.index != 1) return;
+          activateCommandsOnlyState(true);
+          core::globals().joinedServer = nullptr;
+        });
+  }
+  if (onJoined) onJoined();
+}
+
+}  // namespace
+
+engine::Json callbackRef(std::function<void()> fn) {
+  if (!fn) return nullptr;
+  int64_t id = nextCallbackId()++;
+  keptCallbacks()[id] = std::move(fn);
+  return engine::Json{{"callbackRef", id}};
+}
+
+std::function<void()> takeCallbackRef(const engine::Json& ref) {
+  if (!ref.is_object() || !ref.contains("callbackRef") || !ref["callbackRef"].is_number_integer()) return {};
+  auto it = keptCallbacks().find(ref["callbackRef"].get<int64_t>());
+  if (it == keptCallbacks().end()) return {};
+  auto fn = std::move(it->second);
+  keptCallbacks().erase(it);
+  return fn;
+}
+
+void makeAlert(const engine::Json& payload) {
+  if (!payload.is_object()) return;
+  if (payload.value("runPreviousCallback", false) == true && window() && window()->callback) {
+    auto callback = std::move(window()->callback);
+    callback();
+  }
+  if (window()) {
+    cancelTimers(*window());
+    cancelTimeoutTimer();
+    removeWindow();
+  }
+  std::string type = payload.value("type", "");
+  if (type == "joinedsuccessful") {
+    showJoined(payload);
+  } else if (type == "joining" || type == "failedtojoin") {
+    buildWindow(type, payload);
+  } else {
+    // "cancelAlert" ends here; functions handed with an unknown type are dropped with the payload.
+    takeCallbackRef(payload.value("callback", engine::Json()));
+    takeCallbackRef(payload.value("onJoined", engine::Json()));
+  }
+}
+
+void registerJoinWindowHandlers() {
+  creator::addRuntimeListener("makeAlert", [](engine::Json& e) { makeAlert(e); });
+}
+
+bool joinWindowOpen() { return window() != nullptr; }
+std::string joinWindowType() { return window() ? window()->type : ""; }
+engine::GroupPtr joinWindowGroup() { return window() ? window()->group : nullptr; }
+engine::GroupPtr joinWindowPanel() { return window() ? window()->front : nullptr; }
+int joinWindowCountdown() { return window() && window()->type == "joining" ? window()->remaining : -1; }
+
+void closeJoinWindowByItself() {
+  if (auto w = window()) {
+    w->finishedRect = true;
+    closeByItself(w, 0);
+  }
+}
+
+void resetJoinWindowsForTests() {
+  removeWindow();
+  keptCallbacks().clear();
+}
+
+}  // namespace play

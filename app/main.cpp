@@ -1,0 +1,152 @@
+// zondrel: the app, in a window or headless.
+//
+//   zondrel [--settings FILE] [--set key=value]... [--headless] [--frames N] [--screenshot FILE]
+//           [--window-scale S]
+//
+// Headless runs N virtual frames (default 1), writes the screenshot if asked, and exits. In a window the app
+// runs until the window closes, or for N frames when --frames is given.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/demo_scene.h"
+#include "engine/services/device.h"
+#include "engine/services/install.h"
+#include "engine/services/native.h"
+#include "engine/services/settings.h"
+#include "engine/shell/headless_shell.h"
+#include "engine/shell/screen.h"
+#include "engine/shell/window_shell.h"
+
+namespace {
+
+struct Options {
+  bool headless = false;
+  int frames = -1;
+  std::string screenshot;
+  float windowScale = 1;
+};
+
+constexpr const char* kUsage =
+    "usage: zondrel [--settings FILE] [--set key=value]... [--headless] [--frames N] [--screenshot FILE] "
+    "[--window-scale S]\n";
+
+bool parseOptions(const std::vector<std::string>& args, Options& o) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto next = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--frames") {
+      const std::string* v = next();
+      if (!v) return false;
+      o.frames = std::atoi(v->c_str());
+      if (o.frames < 0) return false;
+    } else if (a == "--screenshot") {
+      const std::string* v = next();
+      if (!v) return false;
+      o.screenshot = *v;
+    } else if (a == "--window-scale") {
+      const std::string* v = next();
+      if (!v) return false;
+      o.windowScale = std::strtof(v->c_str(), nullptr);
+      if (!(o.windowScale > 0)) return false;
+    } else {
+      std::fprintf(stderr, "zondrel: unknown option %s\n", a.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// A directory from a setting, else `fallback`; created if missing.
+std::string directory(const engine::Settings& s, const char* key, const std::string& fallback) {
+  std::string d = s.getString(key, fallback);
+  std::error_code ec;
+  std::filesystem::create_directories(d, ec);
+  return d;
+}
+
+engine::Runtime::Config makeConfig(const engine::Settings& s) {
+  const char* home = std::getenv("HOME");
+  std::string base = home && *home ? std::string(home) : std::filesystem::temp_directory_path().string();
+  engine::Runtime::Config c;
+  c.screen = engine::screenForDevice(s.get("device"));
+  c.dirs.resource = s.getString("resourceDir", ZONDREL_SOURCE_DIR "/assets");
+  c.dirs.documents = directory(s, "documentsDir", base + "/.local/share/zondrel/documents");
+  c.dirs.temporary = directory(s, "temporaryDir", base + "/.cache/zondrel/tmp");
+  return c;
+}
+
+void start(const engine::Settings& s) {
+  engine::installRealServices(s);
+  engine::device().emitSystemEvent("applicationStart");
+  app::showDemoScene();
+}
+
+int runHeadless(const engine::Settings& s, const Options& o) {
+  engine::HeadlessShell shell(makeConfig(s));
+  start(s);
+  for (int i = 0; i < (o.frames < 0 ? 1 : o.frames); ++i) shell.runtime().step();
+  if (!o.screenshot.empty() && !shell.screenshot(o.screenshot)) {
+    std::fprintf(stderr, "zondrel: cannot write %s\n", o.screenshot.c_str());
+    return 1;
+  }
+  engine::device().emitSystemEvent("applicationExit");
+  return 0;
+}
+
+int runWindow(const engine::Settings& s, const Options& o) {
+  engine::WindowShell::Options wo;
+  wo.config = makeConfig(s);
+  wo.windowScale = o.windowScale;
+  engine::WindowShell shell(std::move(wo));
+  start(s);
+  shell.onTextInput = [](const std::string& text) { engine::native().typeText(text); };
+  shell.onKey = [](const std::string& key) {
+    if (key == "backspace") engine::native().backspace();
+    if (key == "return") engine::native().pressReturn();
+  };
+  shell.onSuspend = [] { engine::device().emitSystemEvent("applicationSuspend"); };
+  shell.onResume = [] { engine::device().emitSystemEvent("applicationResume"); };
+  shell.run(o.frames < 0 ? 0 : o.frames);
+  int rc = 0;
+  if (!o.screenshot.empty() && !shell.renderer().screenshot(o.screenshot)) {
+    std::fprintf(stderr, "zondrel: cannot write %s\n", o.screenshot.c_str());
+    rc = 1;
+  }
+  engine::device().emitSystemEvent("applicationExit");
+  return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc), rest;
+  for (const auto& a : args) {
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
+  Options o;
+  engine::Settings settings;
+  try {
+    settings = engine::Settings::fromCommandLine(args, engine::Settings::defaultFile(), &rest);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zondrel: %s\n%s", e.what(), kUsage);
+    return 2;
+  }
+  if (!parseOptions(rest, o)) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  try {
+    return o.headless ? runHeadless(settings, o) : runWindow(settings, o);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zondrel: %s\n", e.what());
+    return 1;
+  }
+}

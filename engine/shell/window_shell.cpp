@@ -1,0 +1,152 @@
+#include "engine/shell/window_shell.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/touch.h"
+
+namespace engine {
+
+WindowShell::WindowShell(Options options) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+  const ScreenConfig& sc = options.config.screen;
+  float ws = options.windowScale > 0 ? options.windowScale : 1.0f;
+  int w = std::max(1, static_cast<int>(std::lround(sc.pixelWidth() * ws)));
+  int h = std::max(1, static_cast<int>(std::lround(sc.pixelHeight() * ws)));
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_RESIZABLE);
+  if (!window_) {
+    std::string why = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw std::runtime_error("cannot open a window: " + why);
+  }
+  sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!sdl_) {
+    std::string why = SDL_GetError();
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw std::runtime_error("cannot make a renderer: " + why);
+  }
+  // The renderer draws in device pixels; SDL scales that to the window and maps the mouse back.
+  SDL_RenderSetLogicalSize(sdl_, sc.pixelWidth(), sc.pixelHeight());
+  runtime_ = std::make_unique<Runtime>(std::move(options.config));
+  renderer_ = std::make_shared<Renderer>(sdl_);
+  runtime_->provide<Renderer>(renderer_);
+  runtime_->onDraw = [this] {
+    renderer_->drawFrame();
+    SDL_RenderPresent(sdl_);
+  };
+  SDL_StartTextInput();
+  startTicks_ = SDL_GetTicks64();
+}
+
+WindowShell::~WindowShell() {
+  SDL_StopTextInput();
+  renderer_.reset();
+  runtime_.reset();  // drops the services, the last holders of the renderer, before the SDL renderer goes
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+namespace {
+const char* editingKey(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_BACKSPACE:
+      return "backspace";
+    case SDLK_DELETE:
+      return "delete";
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return "return";
+    case SDLK_TAB:
+      return "tab";
+    case SDLK_ESCAPE:
+      return "escape";
+    case SDLK_LEFT:
+      return "left";
+    case SDLK_RIGHT:
+      return "right";
+    case SDLK_HOME:
+      return "home";
+    case SDLK_END:
+      return "end";
+    default:
+      return nullptr;
+  }
+}
+}  // namespace
+
+void WindowShell::handleEvent(const SDL_Event& e) {
+  float ps = runtime_->screen().pixelScale;
+  auto touch = [&](const char* phase, int px, int py) {
+    lastX_ = px / ps;
+    lastY_ = py / ps;
+    runtime_->touch().inject(RawTouch{phase, lastX_, lastY_, 0});
+  };
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+        mouseDown_ = true;
+        touch("began", e.button.x, e.button.y);
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (mouseDown_) touch("moved", e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+        mouseDown_ = false;
+        touch("ended", e.button.x, e.button.y);
+      }
+      break;
+    case SDL_TEXTINPUT:
+      if (onTextInput) onTextInput(e.text.text);
+      break;
+    case SDL_KEYDOWN:
+      if (const char* k = editingKey(e.key.keysym.sym); k && onKey) onKey(k);
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !suspended_) {
+        suspended_ = true;
+        if (mouseDown_) {  // a finger cannot stay down on a suspended app
+          mouseDown_ = false;
+          runtime_->touch().inject(RawTouch{"cancelled", lastX_, lastY_, 0});
+        }
+        if (onSuspend) onSuspend();
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && suspended_) {
+        suspended_ = false;
+        if (onResume) onResume();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+bool WindowShell::frame() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handleEvent(e);
+  if (quit_) return false;
+  runtime_->stepAt(static_cast<double>(SDL_GetTicks64() - startTicks_));
+  return !quit_;
+}
+
+void WindowShell::run(int maxFrames) {
+  double interval = runtime_->frameInterval();
+  for (int n = 0; maxFrames <= 0 || n < maxFrames; ++n) {
+    Uint64 began = SDL_GetTicks64();
+    if (!frame()) break;
+    double spent = static_cast<double>(SDL_GetTicks64() - began);
+    if (spent < interval) SDL_Delay(static_cast<Uint32>(interval - spent));
+  }
+}
+
+}  // namespace engine

@@ -56,8 +56,9 @@ engine::TweenParams tween(double time, engine::Easing easing) {
   return p;
 }
 
+// Held by the option rows' listeners; it refers to the display objects weakly, so the display tree owns it.
 struct Sheet {
-  engine::GroupPtr group, back, front;
+  std::weak_ptr<engine::Group> group, back, front;
   ActionSheetListener listener;
   bool closing = false;
 };
@@ -66,23 +67,26 @@ void closeSheet(const std::shared_ptr<Sheet>& sheet, int index, const engine::Js
   if (sheet->closing) return;
   sheet->closing = true;
   const float H = core::globals()._H;
+  auto back = sheet->back.lock(), front = sheet->front.lock();
+  if (!back || !front) return;
   auto fade = tween(kSheetTime, engine::easing::outExpo);
   fade.alpha = 0;
-  transitions::to(sheet->back, fade, true);
+  transitions::to(back, fade, true);
   auto down = tween(kSheetTime, engine::easing::outExpo);
-  down.y = H + sheet->front->height();
+  down.y = H + front->height();
   // The listener hears of the choice only once the sheet has gone.
   down.onComplete = [sheet, index, id](const engine::ObjectPtr&) {
-    engine::remove(sheet->group);
+    engine::remove(sheet->group.lock());
     if (sheet->listener) sheet->listener({{"action", "clicked"}, {"index", index}, {"id", id}});
   };
-  transitions::to(sheet->front, down, true);
+  transitions::to(front, down, true);
 }
 
 // A row that looks pressed while the finger is on it and acts when the finger is lifted on it.
-engine::GroupPtr optionRow(const Sheet& s, const RowSheet& looks, const std::string& label, const std::string& font,
-                           float fontSize, engine::Color color, float width, std::function<void()> onRelease) {
-  auto row = engine::newGroup(s.front.get());
+engine::GroupPtr optionRow(const engine::GroupPtr& front, const RowSheet& looks, const std::string& label,
+                           const std::string& font, float fontSize, engine::Color color, float width,
+                           std::function<void()> onRelease) {
+  auto row = engine::newGroup(front.get());
   topLeft(row, 0, 0);
   SliceOptions d = looks.default_, o = looks.over;
   d.parent = row.get();
@@ -128,36 +132,37 @@ void show(const std::optional<ActionSheetHeader>& header, const std::vector<Acti
   const float rowW = W - 2 * kPadding;
   auto sheet = std::make_shared<Sheet>();
   sheet->listener = std::move(listener);
-  sheet->group = engine::newGroup();
-  sheet->back = engine::newGroup(sheet->group.get());
-  sheet->front = engine::newGroup(sheet->group.get());
-  topLeft(sheet->group, 0, 0);
-  topLeft(sheet->back, 0, 0);
+  auto group = engine::newGroup();
+  auto back = engine::newGroup(group.get());
+  auto front = engine::newGroup(group.get());
+  sheet->group = group;
+  sheet->back = back;
+  sheet->front = front;
+  topLeft(group, 0, 0);
+  topLeft(back, 0, 0);
 
-  auto darken = engine::newRect(W / 2, H / 2, W, H, sheet->back.get());
+  auto darken = engine::newRect(W / 2, H / 2, W, H, back.get());
   darken->setFillColor(0, 0, 0, kDarkenAlpha);
   darken->addTouchListener([](const engine::TouchEvent&) { return true; });
   darken->addTapListener([](const engine::TapEvent&) { return true; });
 
-  std::weak_ptr<Sheet> weak = sheet;
   float bottom = 0;
   for (const SheetSlot& slot : layoutActionSheet(header.has_value(), groups)) {
     const float top = bottom + slot.gap;
     const RowSheet looks = sheetFor(slot.kind, rowW);
     engine::ObjectPtr row;
     if (slot.isHeader) {
-      row = optionRow(*sheet, looks, header->label, header->font.empty() ? "regular" : header->font, header->fontSize,
+      row = optionRow(front, looks, header->label, header->font.empty() ? "regular" : header->font, header->fontSize,
                       header->color, rowW, nullptr);
     } else if (auto* opt = std::get_if<ActionSheetOption>(&groups[slot.group][slot.item])) {
       const int index = slot.index;
       const engine::Json id = opt->id;
-      row = optionRow(*sheet, looks, opt->label, opt->font, opt->fontSize, opt->color, rowW, [weak, index, id] {
-        if (auto s = weak.lock()) closeSheet(s, index, id);
-      });
+      row = optionRow(front, looks, opt->label, opt->font, opt->fontSize, opt->color, rowW,
+                      [sheet, index, id] { closeSheet(sheet, index, id); });
     } else {
       const auto& make = std::get<CustomRow>(groups[slot.group][slot.item]);
       row = make ? make({rowW, kRowHeight, kPadding, looks, kOptionBlue}) : nullptr;
-      if (row) sheet->front->insert(row);
+      if (row) front->insert(row);
     }
     if (row) {
       row->id = "actionSheetRow" + std::to_string(slot.kind);
@@ -165,7 +170,7 @@ void show(const std::optional<ActionSheetHeader>& header, const std::vector<Acti
       topLeft(row, 0, top);
     }
     if (slot.separator) {
-      auto line = engine::newRect(0, 0, rowW, 1, sheet->front.get());
+      auto line = engine::newRect(0, 0, rowW, 1, front.get());
       line->setFillColor(kSeparator);
       topLeft(line, 0, top + kRowHeight);
     }
@@ -173,18 +178,18 @@ void show(const std::optional<ActionSheetHeader>& header, const std::vector<Acti
   }
 
   // The rows as one block, anchored at their bottom centre 9 px above the screen's bottom edge.
-  sheet->front->anchorChildren = true;
-  sheet->front->anchorX = 0.5f;
-  sheet->front->anchorY = 1;
-  sheet->front->x = W / 2;
-  sheet->front->y = H - kPadding;
+  front->anchorChildren = true;
+  front->anchorX = 0.5f;
+  front->anchorY = 1;
+  front->x = W / 2;
+  front->y = H - kPadding;
 
   auto fadeIn = tween(kSheetTime, engine::easing::outQuad);
   fadeIn.alpha = 0;
-  transitions::from(sheet->back, fadeIn);
+  transitions::from(back, fadeIn);
   auto up = tween(kSheetTime, engine::easing::outQuad);
-  up.y = H + sheet->front->height();
-  transitions::from(sheet->front, up, true);
+  up.y = H + front->height();
+  transitions::from(front, up, true);
 }
 
 }  // namespace

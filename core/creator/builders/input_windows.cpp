@@ -46,37 +46,39 @@ class NativeBackedField : public InputField, public std::enable_shared_from_this
  public:
   explicit NativeBackedField(InputFieldSpec spec) : spec_(std::move(spec)), text_(spec_.defaultLabel) {}
 
-  // The view is a widget-flagged group, so removing the card closes an open native field first.
+  // The view owns the field and is owned by the card. It is widget-flagged, so removing the card closes an open
+  // native field first.
   class View : public engine::Group {
    public:
     View() { isWidget = true; }
-    std::weak_ptr<NativeBackedField> owner;
+    std::shared_ptr<NativeBackedField> owner;
     void removeSelf() override {
       if (isRemoved()) return;
-      if (auto o = owner.lock()) o->closeNative();
+      if (owner) owner->closeNative();
       engine::Group::removeSelf();
     }
   };
 
   void build() {
-    view_ = std::make_shared<View>();
-    view_->owner = weak_from_this();
-    view_->id = spec_.id;
-    spec_.parent->insert(view_);
-    view_->anchorX = 0;
-    view_->anchorY = 0;
-    view_->x = spec_.x;
-    view_->y = spec_.y;
-    auto hit = engine::newRect(0, 0, spec_.width, spec_.height, view_.get());
+    auto view = std::make_shared<View>();
+    view_ = view;
+    view->owner = shared_from_this();
+    view->id = spec_.id;
+    spec_.parent->insert(view);
+    view->anchorX = 0;
+    view->anchorY = 0;
+    view->x = spec_.x;
+    view->y = spec_.y;
+    auto hit = engine::newRect(0, 0, spec_.width, spec_.height, view.get());
     hit->anchorX = 0;
     hit->anchorY = 0;
     hit->alpha = 0;
     hit->isHitTestable = true;
-    label_ = engine::newText("", 0, spec_.height / 2, spec_.font, spec_.size, view_.get());
+    label_ = engine::newText("", 0, spec_.height / 2, spec_.font, spec_.size, view.get());
     label_->anchorX = 0;
     refreshLabel();
     std::weak_ptr<NativeBackedField> weak = weak_from_this();
-    view_->addTouchListener([weak](const engine::TouchEvent& e) {
+    view->addTouchListener([weak](const engine::TouchEvent& e) {
       auto me = weak.lock();
       return me ? me->onTouch(e) : true;
     });
@@ -88,7 +90,7 @@ class NativeBackedField : public InputField, public std::enable_shared_from_this
     if (native_) native_->setText(t);
     refreshLabel();
   }
-  engine::ObjectPtr view() const override { return view_; }
+  engine::ObjectPtr view() const override { return view_.lock(); }
 
   void closeNative() {
     if (auto c = cancelRect_) {
@@ -122,7 +124,7 @@ class NativeBackedField : public InputField, public std::enable_shared_from_this
   bool onTouch(const engine::TouchEvent& e) {
     auto& touch = engine::rt().touch();
     if (e.phase == "began") {
-      touch.setFocus(view_, e.id);
+      touch.setFocus(view_.lock(), e.id);
       moved_ = false;
     } else if (e.phase == "moved") {
       if (std::abs(e.x - e.xStart) > kHandOverDistance || std::abs(e.y - e.yStart) > kHandOverDistance) {
@@ -144,8 +146,9 @@ class NativeBackedField : public InputField, public std::enable_shared_from_this
 
   void open() {
     auto* n = engine::rt().find<engine::NativeControls>();
-    if (!n || native_) return;
-    const engine::Bounds b = view_->contentBounds();
+    auto view = view_.lock();
+    if (!n || native_ || !view) return;
+    const engine::Bounds b = view->contentBounds();
     native_ = n->createField((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, spec_.width, spec_.height);
     native_->isSecure = spec_.isSecure;
     native_->returnKey = spec_.returnKey;
@@ -198,7 +201,7 @@ class NativeBackedField : public InputField, public std::enable_shared_from_this
 
   InputFieldSpec spec_;
   std::string text_;
-  std::shared_ptr<View> view_;
+  std::weak_ptr<View> view_;
   std::shared_ptr<engine::Text> label_;
   engine::FieldPtr native_;
   std::shared_ptr<engine::Rect> cancelRect_;

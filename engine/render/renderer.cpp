@@ -74,6 +74,7 @@ struct Renderer::Impl {
   };
   std::map<std::tuple<std::string, std::string, int>, TextEntry> texts;
   std::map<shapes::Key, TextEntry> shapeMasks;
+  std::map<std::pair<std::string, int>, std::string> sheetPaths;
 
   ~Impl() { clear(); }
 
@@ -90,6 +91,7 @@ struct Renderer::Impl {
     for (auto& [k, e] : shapeMasks)
       if (e.t.tex) SDL_DestroyTexture(e.t.tex);
     shapeMasks.clear();
+    sheetPaths.clear();
   }
 
   // ---- resources ----
@@ -478,9 +480,18 @@ struct Renderer::Impl {
     blit(t.tex, nullptr, deviceBox(o, o.localBounds(), f));
   }
 
+  // A sheet is cut in base-file pixels; on a dense screen its "@2x"/"@3x" file is drawn, scaled to match.
+  const std::string& sheetPath(const ImageSheet& sheet) {
+    auto key = std::make_pair(sheet.file, static_cast<int>(sheet.dir));
+    auto it = sheetPaths.find(key);
+    if (it != sheetPaths.end()) return it->second;
+    std::string p = sheet.file.empty() ? sheet.path : scaledImagePath(sheet.file, sheet.dir);
+    return sheetPaths.emplace(key, p).first->second;
+  }
+
   void drawSprite(const Sprite& o, float a, const Frame& f) {
     if (!o.sheet) return;
-    const Tex& t = image(imagePathOf(o.sheet->path, o.sheet->file, o.sheet->dir));
+    const Tex& t = image(sheetPath(*o.sheet));
     if (!t.tex) return;
     auto fb = o.sheet->frame(o.sheetFrame());
     // The sheet may have been loaded at "@2x"/"@3x": frame boxes are in base-file pixels.

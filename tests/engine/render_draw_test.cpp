@@ -1,4 +1,6 @@
 // What the renderer puts on screen: clipping, alpha down the tree, masks, text caching, captures.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "engine/display.h"
@@ -118,6 +120,39 @@ TEST(RenderDraw, TextIsRasterisedOnceAndReusedWhileUnchanged) {
   t->setText("Hello!");
   h.screenshot("c.png");
   EXPECT_EQ(h.renderer().textRasterCount(), first + 1);
+}
+
+// Writes a sheet of three square frames, red, green and blue, `side` pixels each, into the temporary directory.
+void writeSheet(const std::string& name, int side) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side * 3, side, 32, SDL_PIXELFORMAT_ARGB8888);
+  const Uint32 colours[3] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+  for (int i = 0; i < 3; ++i) {
+    SDL_Rect r{i * side, 0, side, side};
+    SDL_FillRect(s, &r, colours[i]);
+  }
+  IMG_SavePNG(s, engine::pathFor(name, engine::BaseDir::Temporary).c_str());
+  SDL_FreeSurface(s);
+}
+
+TEST(RenderDraw, ASpriteShowsItsFrameFromTheSheetForTheScreensDensity) {
+  Harness h(smallScreen());
+  writeSheet("frames.png", 10);
+  writeSheet("frames@2x.png", 20);  // what a 2-pixels-a-unit screen draws
+  auto sheet = engine::newImageSheet("frames.png", engine::BaseDir::Temporary, 10, 10, 3);
+  ASSERT_TRUE(sheet);
+  auto sprite = engine::newSprite(sheet, {{"all", 1, 3, 300, 0}});
+  sprite->x = sprite->y = 50;
+  sprite->setSequence("all");
+  struct Case {
+    int frame;
+    Rgba want;
+  } cases[] = {{1, kRed}, {2, {0, 255, 0, 255}}, {3, {0, 0, 255, 255}}};
+  for (const auto& c : cases) {
+    sprite->setFrame(c.frame);
+    Pixels p(h.screenshot("sprite.png"));
+    // The whole 20 x 20 pixel box shows the one frame, edge to edge.
+    for (int xy : {91, 100, 108}) EXPECT_TRUE(p.near(xy, xy, c.want)) << "frame " << c.frame << " at " << xy;
+  }
 }
 
 class RenderCapture : public ::testing::TestWithParam<engine::ImageFormat> {};

@@ -80,10 +80,11 @@ engine::Runtime::Config makeConfig(const engine::Settings& s) {
   return c;
 }
 
+// Services first, then the first screen; the application-start event follows once it is up.
 void start(const engine::Settings& s) {
   engine::installRealServices(s);
-  engine::device().emitSystemEvent("applicationStart");
   app::showDemoScene();
+  engine::device().emitSystemEvent("applicationStart");
 }
 
 int runHeadless(const engine::Settings& s, const Options& o) {

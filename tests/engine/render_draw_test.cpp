@@ -105,6 +105,14 @@ TEST(RenderDraw, AMaskHidesWhereItsImageIsDark) {
   Pixels p(h.screenshot("mask.png"));
   EXPECT_TRUE(p.near(90, 90, {255, 255, 255, 255})) << "centre " << p.at(90, 90);
   EXPECT_TRUE(p.near(43, 43, kBlack)) << "corner " << p.at(43, 43);
+
+  // Captured on its own, through a second render target, it is masked the same way.
+  std::string path = h.root() + "/masked.png";
+  ASSERT_TRUE(h.renderer().capture(r, path, {0, 0, 0, 1}, engine::ImageFormat::Png));
+  Pixels c(path);
+  ASSERT_EQ(c.w, 100);
+  EXPECT_TRUE(c.near(50, 50, {255, 255, 255, 255})) << "centre " << c.at(50, 50);
+  EXPECT_TRUE(c.near(3, 3, kBlack)) << "corner " << c.at(3, 3);
 }
 
 TEST(RenderDraw, TextIsRasterisedOnceAndReusedWhileUnchanged) {

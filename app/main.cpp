@@ -1,10 +1,11 @@
 // zondrel: the app, in a window or headless.
 //
 //   zondrel [--settings FILE] [--set key=value]... [--headless] [--frames N] [--screenshot FILE]
-//           [--window-scale S]
+//           [--window-scale S] [--demo]
 //
 // Headless runs N virtual frames (default 1), writes the screenshot if asked, and exits. In a window the app
-// runs until the window closes, or for N frames when --frames is given.
+// runs until the window closes, or for N frames when --frames is given. --demo shows the engine's demo scene
+// instead of the app.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,10 +21,16 @@
 #include "engine/shell/screen.h"
 #include "engine/shell/window_shell.h"
 
+#if __has_include("play/main/main.h")
+#include "play/main/main.h"
+#define ZONDREL_HAS_STARTUP 1
+#endif
+
 namespace {
 
 struct Options {
   bool headless = false;
+  bool demo = false;
   int frames = -1;
   std::string screenshot;
   float windowScale = 1;
@@ -31,7 +38,7 @@ struct Options {
 
 constexpr const char* kUsage =
     "usage: zondrel [--settings FILE] [--set key=value]... [--headless] [--frames N] [--screenshot FILE] "
-    "[--window-scale S]\n";
+    "[--window-scale S] [--demo]\n";
 
 bool parseOptions(const std::vector<std::string>& args, Options& o) {
   for (size_t i = 0; i < args.size(); ++i) {
@@ -39,6 +46,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o) {
     auto next = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--demo") {
+      o.demo = true;
     } else if (a == "--frames") {
       const std::string* v = next();
       if (!v) return false;
@@ -80,16 +89,26 @@ engine::Runtime::Config makeConfig(const engine::Settings& s) {
   return c;
 }
 
-// Services first, then the first screen; the application-start event follows once it is up.
-void start(const engine::Settings& s) {
+// Services first, then the app's start-up (the demo scene until start-up is built in, or with --demo); the
+// application-start event follows once it is up.
+void start(const engine::Settings& s, const Options& o) {
   engine::installRealServices(s);
+#ifdef ZONDREL_HAS_STARTUP
+  if (!o.demo) {
+    play::startMain();
+  } else {
+    app::showDemoScene();
+  }
+#else
+  (void)o;
   app::showDemoScene();
+#endif
   engine::device().emitSystemEvent("applicationStart");
 }
 
 int runHeadless(const engine::Settings& s, const Options& o) {
   engine::HeadlessShell shell(makeConfig(s));
-  start(s);
+  start(s, o);
   for (int i = 0; i < (o.frames < 0 ? 1 : o.frames); ++i) shell.runtime().step();
   if (!o.screenshot.empty() && !shell.screenshot(o.screenshot)) {
     std::fprintf(stderr, "zondrel: cannot write %s\n", o.screenshot.c_str());
@@ -104,7 +123,7 @@ int runWindow(const engine::Settings& s, const Options& o) {
   wo.config = makeConfig(s);
   wo.windowScale = o.windowScale;
   engine::WindowShell shell(std::move(wo));
-  start(s);
+  start(s, o);
   shell.onTextInput = [](const std::string& text) { engine::native().typeText(text); };
   shell.onKey = [](const std::string& key) {
     if (key == "backspace") engine::native().backspace();

@@ -1,0 +1,249 @@
+// The app, headless, against the development peers on 127.0.0.1: the backend and the signalling server run
+// in-process on free ports, a scripted host announces a private room, and the app joins through the simulated
+// plug-in. Sockets complete in real time while the app's clock is virtual, so waits step frames without moving
+// virtual time, bounded by a real-time deadline; the time-out is reached by advancing virtual time explicitly.
+#include <gtest/gtest.h>
+
+#ifdef ZONDREL_E2E_PEERS
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "core/creator/alerts.h"
+#include "core/creator/builders/input_windows.h"
+#include "core/creator/event_bus.h"
+#include "core/creator/scramble.h"
+#include "core/globals.h"
+#include "core/signal.h"
+#include "core/transitions.h"
+#include "devpeer/backend.h"
+#include "devpeer/host_client.h"
+#include "devpeer/settings.h"
+#include "devpeer/signal_hub.h"
+#include "engine/services/http.h"
+#include "engine/services/native.h"
+#include "engine/services/websocket.h"
+#include "play/main/join.h"
+#include "play/main/join_windows.h"
+#include "play/main/session.h"
+#include "plugins/minecraft_simulated.h"
+#include "support/harness.h"
+#include "ui/sceneward.h"
+
+namespace {
+
+using engine::Json;
+constexpr const char* kRoomPassword = "Opal7";
+
+class JoinEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto quiet = [](const std::string&) {};
+    devpeer::BackendOptions b;
+    b.settings = devpeer::load_settings(devpeer::source_root() / "settings" / "default.json");
+    b.fixtures = devpeer::source_root() / "devpeer" / "fixtures";
+    b.console = quiet;
+    backend = std::make_unique<devpeer::BackendServer>(b);
+    devpeer::SignalOptions s;
+    s.console = quiet;
+    signal = std::make_unique<devpeer::SignalServer>(s);
+    std::uint16_t backendPort = backend->start();
+    std::uint16_t signalPort = signal->start();
+
+    test::Harness::Options options;
+    std::string site = "127.0.0.1:" + std::to_string(backendPort) + "/";
+    options.settings = {{"signallingHost", "127.0.0.1"},
+                        {"signallingPort", signalPort},
+                        {"backendSite", creator::b64hash(site)},
+                        {"endpointFirst", creator::b64hash("http://" + site + "app/v")},
+                        {"plugin", "simulated"},
+                        {"device.environment", "device"},
+                        {"device.platform", "iPhone OS"}};
+    h = std::make_unique<test::Harness>(options);
+    // Fakes for the screen-side services, the real clients for the network.
+    h->rt().provide<engine::Http>(engine::makeCurlHttp());
+    h->rt().provide<engine::WebSocketFactory>(engine::makeBeastWebSockets());
+
+    core::resetGlobals();
+    creator::resetRuntimeListeners();
+    creator::resetAlerts();
+    transitions::reset();
+    sceneward::reset();
+    play::resetSessionForTests();
+    auto& g = core::loadGlobals();
+    g.udid = "G:1001";
+    g.nickname = "DevPlayer";
+    g.gamecenter = true;
+    play::registerSessionHandlers();
+    play::plantJoinServer();
+    play::startEngine();
+    ASSERT_TRUE(waitFor([&] { return g.signal->connected(); })) << "the app reaches the signalling server";
+  }
+
+  void TearDown() override {
+    if (host) host->stop();
+    play::resetSessionForTests();
+    creator::resetRuntimeListeners();
+    core::resetGlobals();
+    h.reset();
+    signal->stop();
+    backend->stop();
+  }
+
+  void startHost(bool neverAnswer = false) {
+    devpeer::HostOptions o;
+    o.port = signal->port();
+    o.name = "Opal Cove";
+    o.password = kRoomPassword;
+    o.never_answer = neverAnswer;
+    o.console = [](const std::string&) {};
+    host = std::make_unique<devpeer::HostClient>(o);
+    host->start();
+    ASSERT_TRUE(host->wait_for_room(std::chrono::seconds(5)));
+  }
+
+  // Runs frames at the current virtual time until `done` holds or 10 s of real time have passed.
+  bool waitFor(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      h->rt().stepAt(h->rt().now());
+      std::this_thread::yield();
+    }
+    return true;
+  }
+
+  engine::FakeNative& native() { return h->rt().get<engine::FakeNative>(); }
+  bool alertShown(const std::string& title) {
+    for (const auto& a : native().alerts())
+      if (a.title == title) return true;
+    return false;
+  }
+  std::vector<devpeer::RecordedRequest> requests(const std::string& name) {
+    std::vector<devpeer::RecordedRequest> out;
+    for (auto& r : backend->core().requests())
+      if (r.name == name) out.push_back(r);
+    return out;
+  }
+
+  // Asks for the room list and returns the scripted host's room as the app keeps it.
+  Json findHostedRoom() {
+    creator::dispatchEvent("restartRoomListener");
+    Json found;
+    waitFor([&] {
+      for (const auto& room : core::globals().serversCurrentlyHosted)
+        if (room.value("id", Json()) == host->room_id()) found = room;
+      return !found.is_null();
+    });
+    return found;
+  }
+
+  // What a list screen does for a private room: ask for the password, then join with it.
+  void joinRoomTyping(const Json& room, const std::string& typed, std::function<void()> onJoined = nullptr) {
+    ASSERT_NE(room["public_data"].value("password", ""), "") << "a private room asks for its password";
+    std::string entered;
+    bool done = false;
+    creator::makeInputServerPasswordWindow(nullptr, [&](const std::string& text) {
+      entered = text;
+      done = true;
+    });
+    h->advance(400);
+    h->tap(h->byId("passwordField"));
+    ASSERT_TRUE(native().typeText(typed));
+    ASSERT_TRUE(native().pressReturn());
+    h->frames(2);
+    ASSERT_TRUE(done);
+    h->advance(400);
+    core::globals().joinServer(
+        "instant", {{"room_id", room["id"]}, {"serverID", room["public_data"]["udid"]}, {"password", entered}},
+        std::move(onJoined));
+  }
+
+  std::unique_ptr<devpeer::BackendServer> backend;
+  std::unique_ptr<devpeer::SignalServer> signal;
+  std::unique_ptr<devpeer::HostClient> host;
+  std::unique_ptr<test::Harness> h;
+};
+
+TEST_F(JoinEndToEnd, APrivateRoomIsJoinedWithItsPassword) {
+  startHost();
+  Json room = findHostedRoom();
+  ASSERT_FALSE(room.is_null()) << "the app sees the room";
+  EXPECT_EQ(room["public_data"]["password"], "*") << "the room announces only that it is private";
+  EXPECT_EQ(room["public_data"]["serverName"], "Opal Cove");
+
+  int joined = 0;
+  joinRoomTyping(room, kRoomPassword, [&] { ++joined; });
+  EXPECT_EQ(play::joinWindowType(), "joining");
+  ASSERT_TRUE(waitFor([&] { return alertShown("Joined!"); })) << h->screenText();
+  EXPECT_EQ(joined, 1);
+  EXPECT_FALSE(play::joinWindowOpen());
+  EXPECT_EQ(core::globals().joinedServer, "instant");
+
+  ASSERT_TRUE(waitFor([&] { return !requests("hasJoinedServer").empty(); }));
+  auto report = requests("hasJoinedServer").front().params;
+  EXPECT_EQ(report["udid"], "G:1001");
+  EXPECT_EQ(report["type"], "instant");
+  EXPECT_EQ(report["serverID"], "G:devhost");
+  ASSERT_EQ(requests("checkIfBanned").size(), 1u);
+  EXPECT_EQ(requests("checkIfBanned")[0].params["user"], "G:devhost");
+
+  // The host saw the typed password; nothing it announced or sent carried its own.
+  for (const auto& f : host->sent()) EXPECT_EQ(f.dump().find(kRoomPassword), std::string::npos) << f.dump();
+}
+
+TEST_F(JoinEndToEnd, AWrongPasswordEndsInTheWrongPasswordAlert) {
+  startHost();
+  Json room = findHostedRoom();
+  ASSERT_FALSE(room.is_null());
+  joinRoomTyping(room, "opal7");
+  ASSERT_TRUE(waitFor([&] { return alertShown("Wrong password"); })) << h->screenText();
+  EXPECT_FALSE(play::joinWindowOpen());
+  EXPECT_TRUE(core::globals().joinedServer.is_null());
+  EXPECT_TRUE(requests("hasJoinedServer").empty());
+}
+
+TEST_F(JoinEndToEnd, AHostThatNeverAnswersEndsInJoinTimedOut) {
+  startHost(true);
+  Json room = findHostedRoom();
+  ASSERT_FALSE(room.is_null());
+  joinRoomTyping(room, kRoomPassword);
+  auto offered = [&] {
+    for (const auto& f : host->received())
+      if (f.value("action", "") == "host.connect") return true;
+    return false;
+  };
+  ASSERT_TRUE(waitFor(offered)) << "the offer reached the host";
+  h->advance(59000);
+  EXPECT_EQ(play::joinWindowType(), "joining");
+  h->advance(1000 + play::kJoinTimeoutFadeMs + 200);
+  EXPECT_EQ(play::joinWindowType(), "failedtojoin");
+  EXPECT_TRUE(h->has("Join timed out"));
+  auto closed = [&] {
+    for (const auto& f : signal->hub().frames())
+      if (f.text.find("\"join.close\"") != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(waitFor(closed)) << "the cancel step told the signalling server";
+}
+
+TEST_F(JoinEndToEnd, APocketMineJoinReachesJoined) {
+  play::joinServer("pocketmine", {{"ip", "127.0.0.1"}, {"port", "19132"}, {"serverID", 77}}, nullptr);
+  ASSERT_TRUE(waitFor([&] { return alertShown("Joined!"); })) << h->screenText();
+  EXPECT_EQ(native().lastAlert()->buttons, std::vector<std::string>{"Disconnect"});
+  auto* mc = dynamic_cast<plugins::SimulatedMinecraftPlugin*>(core::globals().minecraft.get());
+  ASSERT_NE(mc, nullptr);
+  bool connected = false;
+  for (const auto& c : mc->calls())
+    if (c.op == "connect_to_pe_host") connected = c.args == Json::array({"127.0.0.1", 19132});
+  EXPECT_TRUE(connected);
+  ASSERT_TRUE(waitFor([&] { return !requests("hasJoinedServer").empty(); }));
+  EXPECT_EQ(requests("hasJoinedServer").front().params["type"], "pocketmine");
+  EXPECT_EQ(requests("hasJoinedServer").front().params["serverID"], 77);
+}
+
+}  // namespace
+#else
+TEST(JoinEndToEnd, NeedsTheDevelopmentPeers) { GTEST_SKIP() << "built without the development peers"; }
+#endif

@@ -6,6 +6,7 @@
 #include "engine/services/gamenet.h"
 #include "engine/services/http.h"
 #include "engine/services/native.h"
+#include "engine/services/native_draw.h"
 #include "engine/services/push.h"
 #include "engine/services/sound.h"
 #include "engine/services/websocket.h"
@@ -31,12 +32,14 @@ void installRealServices(const Settings& s) {
   provideShared(s);
   rt().provide<Http>(makeCurlHttp());
   rt().provide<WebSocketFactory>(makeBeastWebSockets());
-  rt().provide<NativeControls>(makeWindowNative(s));
+  rt().provide<NativeControls>(makeDrawnWindowNative(s));
   rt().provide<Ads>(makeWindowAds());
   rt().provide<Sound>(makeSdlSound());
   auto p = std::make_shared<Push>(s);
   if (std::string inbox = s.getString("push.inbox"); !inbox.empty()) p->watchInbox(inbox);
   rt().provide<Push>(p);
+  // The window has no platform to draw alerts, fields and pickers: the engine draws them above the stage.
+  enableNativeDrawing();
 }
 
 void installFakeServices(const Settings& s) {

@@ -198,6 +198,8 @@ class NativeControls {
   PickerWheelState* pickerWheel(int id);
   /// Removes a wheel.
   void removePickerWheel(int id);
+  /// The wheels on screen, oldest first.
+  const std::vector<PickerWheelState>& pickerWheels() const { return wheels_; }
 
   // Outside the app.
   /// Opens a URL in another app; false when it cannot be opened.

@@ -1,0 +1,13 @@
+// The executable's screens: the scene layers sit above the start-up code, so the executable hands their
+// registration to start-up, which runs it before the first scene change.
+#include "play/main/main.h"
+#include "servers/home.h"
+
+namespace {
+
+const bool kScenesAdded = [] {
+  play::addSceneInstaller([] { servers::registerHomeScene(); });
+  return true;
+}();
+
+}  // namespace

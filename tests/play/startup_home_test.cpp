@@ -1,0 +1,174 @@
+#include "core/creator/builders/input_windows.h"
+#include "startup_fixture.h"
+
+namespace starttest {
+namespace {
+
+// A password field that the test finishes by hand.
+class TypedField : public creator::InputField {
+ public:
+  explicit TypedField(const creator::InputFieldSpec& spec) : spec_(spec) {
+    view_ = engine::newRect(spec.x, spec.y, spec.width, spec.height, spec.parent);
+  }
+  std::string text() const override { return text_; }
+  void setText(const std::string& t) override { text_ = t; }
+  engine::ObjectPtr view() const override { return view_; }
+  void finish(const std::string& t) { spec_.onFinished(t); }
+
+ private:
+  creator::InputFieldSpec spec_;
+  engine::ObjectPtr view_;
+  std::string text_;
+};
+
+Json room(const std::string& id, int connected, Json publicData = Json::object()) {
+  Json pd = {{"serverName", "World " + id}, {"nickname", "Host" + id}, {"udid", "G:host" + id}, {"password", ""}};
+  pd.update(publicData);
+  return {
+      {"id", id}, {"hoster", pd["udid"]}, {"players", Json::object()}, {"connected", connected}, {"public_data", pd}};
+}
+
+class HomeTest : public StartupTest {
+ protected:
+  HomeTest() {
+    auto& g = core::globals();
+    g.udid = "G:me";
+    g.gamecenter = true;
+    g.joinServer = [this](const std::string& kind, const Json& options, std::function<void()> onJoined) {
+      joins.push_back({{"kind", kind}, {"options", options}});
+      joined = std::move(onJoined);
+    };
+    creator::addRuntimeListener("restartRoomListener", [this](Json&) { ++roomListAsks; });
+    creator::setInputFieldMaker([this](const creator::InputFieldSpec& spec) {
+      auto f = std::make_shared<TypedField>(spec);
+      field = f;
+      return f;
+    });
+    sceneward::changeScene("home");
+    h.frames(30);
+  }
+  ~HomeTest() override { creator::setInputFieldMaker(nullptr); }
+
+  void list(const Json& rooms) {
+    creator::dispatchEvent("updateInstantServers", {{"servers", rooms}});
+    h.frames(1);
+  }
+  void tapRoom(const std::string& id) {
+    auto card = h.byId("roomRow:" + id);
+    ASSERT_TRUE(card) << h.screenText();
+    h.tap(card);
+  }
+
+  std::vector<Json> joins;
+  std::function<void()> joined;
+  int roomListAsks = 0;
+  std::shared_ptr<TypedField> field;
+};
+
+TEST_F(HomeTest, EachBuildAsksForTheRoomsAndDrawsTheListedOnes) {
+  EXPECT_EQ(sceneward::getCurrScene(), "home");
+  EXPECT_EQ(roomListAsks, 1);
+  EXPECT_TRUE(h.has("Loading servers..."));
+  list(Json::array({room("1", 2), room("2", 1, {{"password", "*"}})}));
+  EXPECT_TRUE(h.has("World 1"));
+  EXPECT_TRUE(h.has("By Host1"));
+  EXPECT_TRUE(h.has("2/4"));
+  EXPECT_EQ(h.allById("roomLock").size(), 1u) << "only the private room is locked";
+  EXPECT_EQ(h.allById("roomRow").size(), 2u);
+
+  creator::dispatchEvent("clearLocalTimersAndListeners");
+  sceneward::changeScene("home");
+  h.frames(30);
+  EXPECT_EQ(roomListAsks, 2);
+}
+
+TEST_F(HomeTest, ATapRunsTheChecksInOrderThenJoins) {
+  struct Case {
+    const char* name;
+    std::function<void()> setUp;
+    Json room;
+    std::string alert;  // the alert that ends the attempt, "" for none
+    bool asksPassword;
+    bool joins;
+  };
+  auto& g = core::globals();
+  const Case cases[] = {
+      {"signed out", [&] { g.gamecenter = false; }, room("1", 1), "Game Services", false, false},
+      {"full", nullptr, room("1", 4), "Server is full", false, false},
+      {"hosting",
+       [&] {
+         g.hostedServer = {{"serverName", "Mine"}};
+       },
+       room("1", 1), "Could not join", false, false},
+      {"version mismatch", nullptr, room("1", 1, {{"appServersVersionCode", 7}}), "Version mismatch", false, false},
+      {"private, then version", nullptr, room("1", 1, {{"password", "*"}, {"appServersVersionCode", 7}}),
+       "Version mismatch", true, false},
+      {"public", nullptr, room("1", 1, {{"appServersVersionCode", 1}}), "", false, true},
+      {"private", nullptr, room("1", 1, {{"password", "*"}}), "", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g.gamecenter = true;
+    g.hostedServer = nullptr;
+    creator::resetAlerts();
+    joins.clear();
+    field.reset();
+    if (c.setUp) c.setUp();
+    Json entry = c.room;
+    entry["serverStatus"] = entry["connected"] >= 4 ? "full" : "online";
+    servers::tryJoinRoom(entry);
+    h.frames(2);
+    if (c.asksPassword) {
+      ASSERT_TRUE(field) << "the password window opens";
+      field->finish("secret");
+      h.frames(2);
+    } else {
+      EXPECT_FALSE(field);
+    }
+    if (!c.alert.empty()) {
+      ASSERT_TRUE(native().lastAlert());
+      EXPECT_EQ(native().lastAlert()->title, c.alert);
+      native().clickLast(1);
+    }
+    ASSERT_EQ(joins.size(), c.joins ? 1u : 0u);
+    if (c.joins) {
+      EXPECT_EQ(joins[0]["kind"], "instant");
+      Json want = {{"room_id", "1"}, {"serverID", "G:host1"}};
+      if (c.asksPassword) want["password"] = "secret";
+      EXPECT_EQ(joins[0]["options"], want);
+    }
+  }
+}
+
+TEST_F(HomeTest, ARoomGoneFromALaterListIsOffline) {
+  list(Json::array({room("1", 1), room("2", 1)}));
+  list(Json::array({room("2", 3)}));
+  EXPECT_TRUE(h.has("0/4"));
+  EXPECT_TRUE(h.has("3/4"));
+  tapRoom("1");
+  ASSERT_TRUE(native().lastAlert());
+  EXPECT_EQ(native().lastAlert()->title, "Server offline");
+  EXPECT_TRUE(joins.empty());
+}
+
+TEST_F(HomeTest, JoinedClearsTheScreenAndOwnRoomsSkipTheJoin) {
+  int clears = 0;
+  creator::addRuntimeListener("clearLocalTimersAndListeners", [&](Json&) { ++clears; });
+  list(Json::array({room("1", 1), room("me", 1, {{"udid", "G:me"}})}));
+  tapRoom("1");
+  ASSERT_EQ(joins.size(), 1u);
+  ASSERT_TRUE(joined);
+  joined();
+  EXPECT_EQ(clears, 1);
+  EXPECT_EQ(sceneward::getCurrScene(), "home") << "no page of the running server in this build";
+
+  sceneward::changeScene("home");
+  h.frames(30);
+  list(Json::array({room("me", 1, {{"udid", "G:me"}})}));
+  tapRoom("me");
+  EXPECT_EQ(joins.size(), 1u) << "the user's own room is not joined";
+  EXPECT_EQ(clears, 2);
+}
+
+}  // namespace
+}  // namespace starttest

@@ -237,9 +237,7 @@ void Group::removeSelf() {
   DisplayObject::removeSelf();
 }
 
-Bounds Container::localBounds() const {
-  return {-anchorX * w_, -anchorY * h_, (1 - anchorX) * w_, (1 - anchorY) * h_};
-}
+Bounds Container::localBounds() const { return {-anchorX * w_, -anchorY * h_, (1 - anchorX) * w_, (1 - anchorY) * h_}; }
 
 Bounds Container::clipBounds() const { return contentBounds(); }
 
@@ -446,14 +444,14 @@ std::shared_ptr<T> place(std::shared_ptr<T> o, Group* parent) {
 }
 
 bool fileExists(const std::string& p) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
 
 PixelSize imageFileSize(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
   // Downloads replace files under the same name, so the cache is keyed by size and time too.
   static std::mutex mu;
@@ -532,8 +530,10 @@ std::shared_ptr<Line> newLine(float x1, float y1, float x2, float y2, Group* par
   return place(l, parent);
 }
 
-std::shared_ptr<Image> newImage(const std::string& file, BaseDir dir, Group* parent) {
-  std::string path = pathFor(file, dir);
+namespace {
+// An image of `file` read from `path`, drawn at w x h or at its natural size; null when unreadable.
+std::shared_ptr<Image> makeImage(const std::string& file, const std::string& path, BaseDir dir, bool natural, float w,
+                                 float h, Group* parent) {
   PixelSize size = imageFileSize(path);
   if (size.w <= 0) return nullptr;
   auto img = std::make_shared<Image>();
@@ -542,24 +542,18 @@ std::shared_ptr<Image> newImage(const std::string& file, BaseDir dir, Group* par
   img->dir = dir;
   img->naturalWidth = size.w;
   img->naturalHeight = size.h;
-  img->w = static_cast<float>(size.w);
-  img->h = static_cast<float>(size.h);
+  img->w = natural ? static_cast<float>(size.w) : w;
+  img->h = natural ? static_cast<float>(size.h) : h;
   return place(img, parent);
+}
+}  // namespace
+
+std::shared_ptr<Image> newImage(const std::string& file, BaseDir dir, Group* parent) {
+  return makeImage(file, pathFor(file, dir), dir, true, 0, 0, parent);
 }
 
 std::shared_ptr<Image> newImageRect(const std::string& file, BaseDir dir, float w, float h, Group* parent) {
-  std::string path = scaledImagePath(file, dir);
-  PixelSize size = imageFileSize(path);
-  if (size.w <= 0) return nullptr;
-  auto img = std::make_shared<Image>();
-  img->file = file;
-  img->path = path;
-  img->dir = dir;
-  img->naturalWidth = size.w;
-  img->naturalHeight = size.h;
-  img->w = w;
-  img->h = h;
-  return place(img, parent);
+  return makeImage(file, scaledImagePath(file, dir), dir, false, w, h, parent);
 }
 
 SheetPtr newImageSheet(const std::string& file, BaseDir dir, int frameWidth, int frameHeight, int numFrames) {

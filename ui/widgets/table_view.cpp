@@ -265,19 +265,7 @@ void TableView::renderPass() {
       row->view->x = 0;
       row->view->y = row->top();
       if (row->onRender) {
-        RowEvent e;
-        e.name = "tableView_rowRender";
-        e.type = "render";
-        e.phase = "render";
-        e.parent = this;
-        e.row = row;
-        e.id = row->id;
-        e.data = row->data;
-        e.index = row->index;
-        e.view = row->view;
-        e.background = row->view->background;
-        e.line = row->view->line;
-        row->onRender(e);
+        callOnRender(row, row->view);
         if (isRemoved()) return;
       }
     } else {
@@ -334,21 +322,23 @@ void TableView::makeHeader(const RowPtr& row) {
   category->x = 0;
   category->y = 0;
   headerHeight_ = row->height;
-  if (row->onRender) {
-    RowEvent e;
-    e.name = "tableView_rowRender";
-    e.type = "render";
-    e.phase = "render";
-    e.parent = this;
-    e.row = row;
-    e.id = row->id;
-    e.data = row->data;
-    e.index = row->index;
-    e.view = category;
-    e.background = category->background;
-    e.line = category->line;
-    row->onRender(e);
-  }
+  if (row->onRender) callOnRender(row, category);
+}
+
+void TableView::callOnRender(const RowPtr& row, const RowViewPtr& view) {
+  RowEvent e;
+  e.name = "tableView_rowRender";
+  e.type = "render";
+  e.phase = "render";
+  e.parent = this;
+  e.row = row;
+  e.id = row->id;
+  e.data = row->data;
+  e.index = row->index;
+  e.view = view;
+  e.background = view->background;
+  e.line = view->line;
+  row->onRender(e);
 }
 
 void TableView::destroyHeader() {

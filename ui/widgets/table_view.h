@@ -201,6 +201,8 @@ class TableView : public ScrollView {
   RowViewPtr buildView(const TableRow& row, engine::Group* into, bool ordered);
   void destroyView(TableRow& row);
   void makeHeader(const RowPtr& row);
+  /// Tells the row's onRender that `view` was built for it (a row view or the sticky header).
+  void callOnRender(const RowPtr& row, const RowViewPtr& view);
   void destroyHeader();
   void setHeaderOffset(float y);
   void onScrollEvent(const ScrollEvent& e);

@@ -36,15 +36,49 @@ TEST_F(SignInTest, TheRegistrationWaitsForTheSettingsThenGoesOut) {
   EXPECT_EQ(core::globals().gamecenter, "loading");
   EXPECT_TRUE(requests("addUser").empty());
 
+  // A resume before the release holds a second registration; both go at the release.
+  device().emitSystemEvent("applicationResume");
+  h.frames(5);
+  EXPECT_TRUE(requests("addUser").empty());
+
   answer("getAppInfo", Json::object());
   auto sent = requests("addUser");
-  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_EQ(sent.size(), 2u);
   const Json& p = sent[0].second;
   EXPECT_EQ(p.value("type", ""), "gamecenter");
   EXPECT_EQ(udidOf(p), "G:1001");
   EXPECT_EQ(p.value("appstore", ""), "google");
   EXPECT_EQ(p.value("nickname", ""), "DevPlayer");
   EXPECT_EQ(p.value("pushtoken", "?"), "");
+}
+
+TEST_F(SignInTest, LifeCycleEventsClearTheBadgeAndCloseAnInstantJoinOnExit) {
+  launch();
+  auto& socket = *h.rt().get<engine::FakeWebSocketFactory>().last();
+  socket.open();
+  h.frames(2);
+  auto closes = [&] {
+    int n = 0;
+    for (const auto& text : socket.sent())
+      if (Json::parse(text).value("action", "") == "join.close") ++n;
+    return n;
+  };
+  push().setBadge(3);
+  device().emitSystemEvent("applicationResume");
+  EXPECT_EQ(push().badge(), 0);
+
+  device().emitSystemEvent("applicationExit");
+  h.frames(2);
+  EXPECT_EQ(closes(), 0) << "not joined";
+  core::globals().joinedServer = "instant";
+  core::globals().udid = "G:1001";
+  device().emitSystemEvent("applicationExit");
+  h.frames(2);
+  ASSERT_EQ(closes(), 1);
+  for (const auto& text : socket.sent()) {
+    Json f = Json::parse(text);
+    if (f.value("action", "") == "join.close") EXPECT_EQ(f["data"].value("gcid", ""), "G:1001");
+  }
 }
 
 TEST_F(SignInTest, TheAnswerSetsTheAccountAndStartsTheRefreshOnce) {

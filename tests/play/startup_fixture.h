@@ -19,6 +19,7 @@
 #include "engine/services/http.h"
 #include "engine/services/native.h"
 #include "engine/services/push.h"
+#include "engine/services/websocket.h"
 #include "play/main/adverts.h"
 #include "play/main/join.h"
 #include "play/main/join_windows.h"

@@ -147,6 +147,7 @@ struct Globals {
   std::string udid;                 ///< game-network player id; "" when signed out
   int64_t userid = 0;               ///< numeric user id; 0 when signed out
   std::string nickname;             ///< "" when signed out
+  std::string avatar_code;          ///< the user's avatar code; "" when signed out
   engine::Json gamecenter = false;  ///< sign-in state: false, "loading" or true
   int artwork = 0;                  ///< server artwork shown (1) or disabled (0)
   int onlineIndicator = 1;          ///< shows the user online

@@ -29,7 +29,6 @@ using engine::Json;
 
 struct SignInState {
   bool failureAlert = true;  // on at launch, off from the first resume on
-  std::string avatarCode;
   int systemListenerId = 0;
   bool lastAttemptFailed = false;  // the latest sign-in ended without an account
 };
@@ -39,12 +38,7 @@ SignInState& state() {
   return s;
 }
 
-// The shared state gains an avatar_code field in some builds; keep it there too when it exists.
-template <class G>
-void storeAvatarCode(G& g, const std::string& code) {
-  if constexpr (requires { g.avatar_code = code; }) g.avatar_code = code;
-  state().avatarCode = code;
-}
+void storeAvatarCode(core::Globals& g, const std::string& code) { g.avatar_code = code; }
 
 std::optional<int64_t> numberOf(const Json& v) {
   if (v.is_number()) return v.get<int64_t>();
@@ -309,7 +303,7 @@ void onRefreshAnswer(const Json& answer) {
   creator::dispatchEvent("newLoggedInUser", {{"userLoggedIn", answer.value("userLoggedIn", Json::array())}});
 }
 
-const std::string& avatarCode() { return state().avatarCode; }
+const std::string& avatarCode() { return core::globals().avatar_code; }
 
 bool signInFailed() { return state().lastAttemptFailed; }
 

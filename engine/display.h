@@ -126,7 +126,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   std::optional<Mask> mask;
   float maskX = 0, maskY = 0, maskScaleX = 1, maskScaleY = 1;
 
-  void setFillColor(float r, float g, float b, float a = 1) { fill = {r, g, b, a}; gradient.reset(); }
+  void setFillColor(float r, float g, float b, float a = 1) {
+    fill = {r, g, b, a};
+    gradient.reset();
+  }
   void setFillColor(const Color& c) { setFillColor(c.r, c.g, c.b, c.a); }
   void setFillGradient(const Gradient& g) { gradient = g; }
   void setStrokeColor(float r, float g, float b, float a = 1) { stroke = {r, g, b, a}; }
@@ -162,7 +165,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   /// Puts the object on top of / at the bottom of its parent.
   void toFront();
   void toBack();
-  void translate(float dx, float dy) { x += dx; y += dy; }
+  void translate(float dx, float dy) {
+    x += dx;
+    y += dy;
+  }
 
   /// Touch and tap listeners, called in the order added. Returning true stops the event.
   int addTouchListener(TouchListener fn);
@@ -195,8 +201,14 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   friend class Group;
   Group* parent_ = nullptr;
   bool removed_ = false;
-  struct Touch { int id; TouchListener fn; };
-  struct Tap { int id; TapListener fn; };
+  struct Touch {
+    int id;
+    TouchListener fn;
+  };
+  struct Tap {
+    int id;
+    TapListener fn;
+  };
   std::vector<Touch> touchListeners_;
   std::vector<Tap> tapListeners_;
   int nextListenerId_ = 1;
@@ -244,7 +256,10 @@ class Container : public Group {
   Kind kind() const override { return Kind::Container; }
   float width() const override { return w_; }
   float height() const override { return h_; }
-  void setSize(float w, float h) override { w_ = w; h_ = h; }
+  void setSize(float w, float h) override {
+    w_ = w;
+    h_ = h;
+  }
   Bounds localBounds() const override;
   /// The clip box in content coordinates.
   Bounds clipBounds() const;
@@ -259,7 +274,10 @@ class Rect : public DisplayObject {
   Kind kind() const override { return Kind::Rect; }
   float width() const override { return w; }
   float height() const override { return h; }
-  void setSize(float nw, float nh) override { w = nw; h = nh; }
+  void setSize(float nw, float nh) override {
+    w = nw;
+    h = nh;
+  }
   float w = 0, h = 0;
   /// Corner radius; 0 for a plain rect.
   float cornerRadius = 0;
@@ -289,7 +307,10 @@ class Image : public DisplayObject {
   Kind kind() const override { return Kind::Image; }
   float width() const override { return w; }
   float height() const override { return h; }
-  void setSize(float nw, float nh) override { w = nw; h = nh; }
+  void setSize(float nw, float nh) override {
+    w = nw;
+    h = nh;
+  }
   /// The file as asked for, and the file chosen for the device's scale ("@2x", "@3x").
   std::string file;
   std::string path;
@@ -310,7 +331,9 @@ class ImageSheet {
   int frameWidth = 0, frameHeight = 0, numFrames = 0;
   int sheetWidth = 0, sheetHeight = 0;
   /// Pixel box of frame n (1-based) in the sheet image.
-  struct FrameBox { int x, y, w, h; };
+  struct FrameBox {
+    int x, y, w, h;
+  };
   FrameBox frame(int n) const;
 };
 using SheetPtr = std::shared_ptr<ImageSheet>;
@@ -328,7 +351,10 @@ class Sprite : public DisplayObject {
   Kind kind() const override { return Kind::Sprite; }
   float width() const override { return w; }
   float height() const override { return h; }
-  void setSize(float nw, float nh) override { w = nw; h = nh; }
+  void setSize(float nw, float nh) override {
+    w = nw;
+    h = nh;
+  }
 
   void play();
   void pause();
@@ -422,7 +448,8 @@ std::shared_ptr<Image> newImage(const std::string& file, BaseDir dir = BaseDir::
 std::shared_ptr<Image> newImageRect(const std::string& file, BaseDir dir, float w, float h, Group* parent = nullptr);
 /// Null when the sheet image cannot be read.
 SheetPtr newImageSheet(const std::string& file, BaseDir dir, int frameWidth, int frameHeight, int numFrames);
-std::shared_ptr<Sprite> newSprite(const SheetPtr& sheet, std::vector<SpriteSequence> sequences, Group* parent = nullptr);
+std::shared_ptr<Sprite> newSprite(const SheetPtr& sheet, std::vector<SpriteSequence> sequences,
+                                  Group* parent = nullptr);
 std::shared_ptr<Text> newText(const TextOptions& options);
 std::shared_ptr<Text> newText(const std::string& text, float x, float y, const std::string& font, float size,
                               Group* parent = nullptr);
@@ -437,7 +464,9 @@ ObjectPtr findFirst(const std::function<bool(const DisplayObject&)>& pred, const
 std::vector<ObjectPtr> findAll(const std::function<bool(const DisplayObject&)>& pred, const ObjectPtr& root = nullptr);
 
 /// The pixel size of an image file, or {0, 0} when it cannot be read.
-struct PixelSize { int w = 0, h = 0; };
+struct PixelSize {
+  int w = 0, h = 0;
+};
 PixelSize imageFileSize(const std::string& path);
 /// The file to load for `file` at the current device scale: "name@3x.png" at >= 2.5, "name@2x.png" at >= 2,
 /// when such a file exists; else the file itself.

@@ -6,7 +6,9 @@ namespace engine {
 
 std::string pathFor(const std::string& name, BaseDir dir) {
   const DirConfig& d = rt().dirs();
-  const std::string& base = dir == BaseDir::Resource ? d.resource : dir == BaseDir::Documents ? d.documents : d.temporary;
+  const std::string& base = dir == BaseDir::Resource    ? d.resource
+                            : dir == BaseDir::Documents ? d.documents
+                                                        : d.temporary;
   if (base.empty()) return name;
   return base.back() == '/' ? base + name : base + "/" + name;
 }

@@ -28,8 +28,8 @@ class SpriteClock;
 
 /// What a frame listener is told.
 struct FrameEvent {
-  double time = 0;   ///< ms since the runtime started, the same clock as touch and timer times
-  int64_t frame = 0; ///< frame number, from 1
+  double time = 0;    ///< ms since the runtime started, the same clock as touch and timer times
+  int64_t frame = 0;  ///< frame number, from 1
 };
 
 /// How content units map to the screen; the shells and the renderer read it.
@@ -140,9 +140,16 @@ class Runtime {
   std::mutex postMutex_;
   std::vector<std::function<void()>> posted_;
 
-  struct Poller { int id; std::function<void()> fn; };
+  struct Poller {
+    int id;
+    std::function<void()> fn;
+  };
   std::vector<Poller> pollers_;
-  struct FrameListener { int id; std::function<void(const FrameEvent&)> fn; bool removed = false; };
+  struct FrameListener {
+    int id;
+    std::function<void(const FrameEvent&)> fn;
+    bool removed = false;
+  };
   std::vector<std::shared_ptr<FrameListener>> frameListeners_;
   int nextId_ = 1;
 

@@ -52,7 +52,8 @@ namespace timer {
 /// Calls fn after `delayMs`, `iterations` times (0 or less: for ever). A delay of 0 means the next frame.
 TimerPtr performWithDelay(double delayMs, std::function<void(const TimerEvent&)> fn, int iterations = 1);
 inline TimerPtr performWithDelay(double delayMs, std::function<void()> fn, int iterations = 1) {
-  return performWithDelay(delayMs, [f = std::move(fn)](const TimerEvent&) { f(); }, iterations);
+  return performWithDelay(
+      delayMs, [f = std::move(fn)](const TimerEvent&) { f(); }, iterations);
 }
 /// Safe on null, fired and cancelled timers.
 void cancel(const TimerPtr& t);

@@ -24,8 +24,8 @@ bool collect(const ObjectPtr& o, float x, float y, const Bounds* clip, bool forT
     const Bounds* childClip = clip;
     bool isContainer = o->kind() == Kind::Container;
     if (isContainer) {
-      inner = clip ? intersect(*clip, static_cast<Container*>(g)->clipBounds())
-                   : static_cast<Container*>(g)->clipBounds();
+      inner =
+          clip ? intersect(*clip, static_cast<Container*>(g)->clipBounds()) : static_cast<Container*>(g)->clipBounds();
       if (!inner.contains(x, y)) return false;
       childClip = &inner;
     }

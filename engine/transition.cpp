@@ -11,30 +11,57 @@ enum Prop { kX, kY, kAlpha, kXScale, kYScale, kWidth, kHeight, kMaskX, kMaskY };
 
 float read(const DisplayObject& o, int p) {
   switch (p) {
-    case kX: return o.x;
-    case kY: return o.y;
-    case kAlpha: return o.alpha;
-    case kXScale: return o.xScale;
-    case kYScale: return o.yScale;
-    case kWidth: return o.width();
-    case kHeight: return o.height();
-    case kMaskX: return o.maskX;
-    case kMaskY: return o.maskY;
+    case kX:
+      return o.x;
+    case kY:
+      return o.y;
+    case kAlpha:
+      return o.alpha;
+    case kXScale:
+      return o.xScale;
+    case kYScale:
+      return o.yScale;
+    case kWidth:
+      return o.width();
+    case kHeight:
+      return o.height();
+    case kMaskX:
+      return o.maskX;
+    case kMaskY:
+      return o.maskY;
   }
   return 0;
 }
 
 void write(DisplayObject& o, int p, float v) {
   switch (p) {
-    case kX: o.x = v; break;
-    case kY: o.y = v; break;
-    case kAlpha: o.alpha = std::clamp(v, 0.0f, 1.0f); break;
-    case kXScale: o.xScale = v; break;
-    case kYScale: o.yScale = v; break;
-    case kWidth: o.setSize(v, o.height()); break;
-    case kHeight: o.setSize(o.width(), v); break;
-    case kMaskX: o.maskX = v; break;
-    case kMaskY: o.maskY = v; break;
+    case kX:
+      o.x = v;
+      break;
+    case kY:
+      o.y = v;
+      break;
+    case kAlpha:
+      o.alpha = std::clamp(v, 0.0f, 1.0f);
+      break;
+    case kXScale:
+      o.xScale = v;
+      break;
+    case kYScale:
+      o.yScale = v;
+      break;
+    case kWidth:
+      o.setSize(v, o.height());
+      break;
+    case kHeight:
+      o.setSize(o.width(), v);
+      break;
+    case kMaskX:
+      o.maskX = v;
+      break;
+    case kMaskY:
+      o.maskY = v;
+      break;
   }
 }
 

@@ -38,7 +38,10 @@ class Tween {
 
  private:
   friend class TweenSystem;
-  struct Channel { int prop; float from, to; };
+  struct Channel {
+    int prop;
+    float from, to;
+  };
   std::weak_ptr<DisplayObject> target_;
   TweenParams params_;
   bool isFrom_ = false;

@@ -9,14 +9,16 @@ using FrameClock = EngineTest;
 
 TEST_F(FrameClock, RepeatingTimerFiresAtMostOncePerFrame) {
   int fired = 0;
-  timer::performWithDelay(1, [&] { ++fired; }, 0);
+  timer::performWithDelay(
+      1, [&] { ++fired; }, 0);
   frames(10);
   EXPECT_EQ(fired, 10);
 }
 
 TEST_F(FrameClock, TimerDelaysCountsCancelPauseResume) {
   std::vector<double> at;
-  auto t = timer::performWithDelay(100, [&](const TimerEvent& e) { at.push_back(e.time); }, 3);
+  auto t = timer::performWithDelay(
+      100, [&](const TimerEvent& e) { at.push_back(e.time); }, 3);
   rt().advance(1000);
   ASSERT_EQ(at.size(), 3u);
   EXPECT_GE(at[0], 100);
@@ -71,9 +73,8 @@ TEST_F(Tweens, ValuesAtFixedTimesForEachEasing) {
     const char* name;
     Easing ease;
   };
-  const Case cases[] = {{"linear", easing::linear},     {"outQuad", easing::outQuad},
-                        {"inOutQuad", easing::inOutQuad}, {"outCubic", easing::outCubic},
-                        {"outExpo", easing::outExpo},     {"outCirc", easing::outCirc}};
+  const Case cases[] = {{"linear", easing::linear},     {"outQuad", easing::outQuad}, {"inOutQuad", easing::inOutQuad},
+                        {"outCubic", easing::outCubic}, {"outExpo", easing::outExpo}, {"outCirc", easing::outCirc}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto r = newRect(0, 0, 10, 10);

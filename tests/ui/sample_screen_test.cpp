@@ -20,7 +20,7 @@ widgets::TableViewPtr makeRoomList(float width, float height) {
   o.width = width;
   o.height = height;
   auto list = widgets::newTableView(o);
-  const char* names[] = {"Creative builders", "Survival island", "Sky castle", "Redstone lab", "Parkour run",
+  const char* names[] = {"Creative builders", "Survival island", "Sky castle",  "Redstone lab", "Parkour run",
                          "Village life",      "Mining crew",     "Night shift", "Ocean base",   "Desert temple"};
   for (int i = 0; i < 40; ++i) {
     widgets::RowOptions r;

@@ -10,10 +10,12 @@ add one entry to IMAGES (file name, 1x width, 1x height, function), run `python3
 from the repository root, and commit the PNGs it writes.
 """
 import math
+import multiprocessing
 import os
 import struct
 import sys
 import zlib
+from array import array
 
 OUT_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 SCALES = [(1, ""), (2, "@2x"), (3, "@3x")]
@@ -63,45 +65,55 @@ def vertical(top, bottom, y0, y1):
 
 
 class Canvas:
-    """RGBA pixels (straight alpha, 0..1) of a w x h image drawn at `scale` pixels per 1x unit."""
+    """RGBA pixels (straight alpha, 0..1) of a w x h image drawn at `scale` pixels per 1x unit.
 
-    def __init__(self, w, h, scale):
+    `origin` (in 1x units) is where the canvas's top-left corner lies in the drawing's coordinates: a slice
+    piece is the part of one larger drawing that starts at its origin, so neighbouring pieces join exactly."""
+
+    def __init__(self, w, h, scale, origin=(0, 0)):
         self.scale = scale
         self.w, self.h = w * scale, h * scale
-        self.px = [[0.0, 0.0, 0.0, 0.0] for _ in range(self.w * self.h)]
+        self.ox, self.oy = origin
+        self.px = array("d", [0.0]) * (self.w * self.h * 4)
 
-    def fill(self, sdf, colour, bbox=None):
+    def fill(self, sdf, colour, bbox=None, blur=None):
         """Paints the shape `sdf` with a colour (r, g, b, a) or a function (x, y) -> colour, over what is there.
-        `bbox` (x0, y0, x1, y1 in 1x units) limits the pixels visited."""
-        s = self.scale
-        x0, y0, x1, y1 = bbox if bbox else (0, 0, self.w / s, self.h / s)
-        px0, py0 = max(0, int(x0 * s) - 2), max(0, int(y0 * s) - 2)
-        px1, py1 = min(self.w, int(math.ceil(x1 * s)) + 2), min(self.h, int(math.ceil(y1 * s)) + 2)
+        `bbox` (x0, y0, x1, y1 in 1x units) limits the pixels visited. `blur` (1x units) softens the edge over
+        that width, for shadows and glows; without it the edge is one pixel wide."""
+        s, ox, oy = self.scale, self.ox, self.oy
+        x0, y0, x1, y1 = bbox if bbox else (ox, oy, ox + self.w / s, oy + self.h / s)
+        px0, py0 = max(0, int((x0 - ox) * s) - 2), max(0, int((y0 - oy) * s) - 2)
+        px1 = min(self.w, int(math.ceil((x1 - ox) * s)) + 2)
+        py1 = min(self.h, int(math.ceil((y1 - oy) * s)) + 2)
+        edge = 1 / (blur * s) if blur else 1.0
+        p = self.px
         for py in range(py0, py1):
-            y = (py + 0.5) / s
+            y = (py + 0.5) / s + oy
             row = py * self.w
             for px in range(px0, px1):
-                x = (px + 0.5) / s
-                cover = clamp(0.5 - sdf(x, y) * s)
+                x = (px + 0.5) / s + ox
+                cover = clamp(0.5 - sdf(x, y) * s * edge)
                 if cover <= 0:
                     continue
                 r, g, b, a = colour(x, y) if callable(colour) else colour
                 a *= cover
-                d = self.px[row + px]
-                out_a = a + d[3] * (1 - a)
+                i = (row + px) * 4
+                da = p[i + 3]
+                out_a = a + da * (1 - a)
                 if out_a <= 0:
                     continue
-                for i, c in enumerate((r, g, b)):
-                    d[i] = (c * a + d[i] * d[3] * (1 - a)) / out_a
-                d[3] = out_a
+                p[i] = (r * a + p[i] * da * (1 - a)) / out_a
+                p[i + 1] = (g * a + p[i + 1] * da * (1 - a)) / out_a
+                p[i + 2] = (b * a + p[i + 2] * da * (1 - a)) / out_a
+                p[i + 3] = out_a
 
     def png(self):
         raw = bytearray()
+        p = self.px
         for y in range(self.h):
             raw.append(0)
-            for x in range(self.w):
-                r, g, b, a = self.px[y * self.w + x]
-                raw += bytes(int(clamp(v) * 255 + 0.5) for v in (r, g, b, a))
+            base = y * self.w * 4
+            raw += bytes(int(clamp(v) * 255 + 0.5) for v in p[base:base + self.w * 4])
 
         def chunk(kind, data):
             body = kind + data
@@ -128,18 +140,28 @@ def draw_demo_logo(c):
            rgb("#a8a898"))
 
 
-def draw_spinner(c):
-    """Twelve 25 x 25 frames of a spinner, one spoke brighter per frame, turning clockwise."""
+def spinner_sheet(c, rgb_, progressive=False):
+    """Twelve 25 x 25 frames in one row. Turning: one spoke brightest per frame, the trail fading behind it,
+    clockwise. Progressive: frame n shows the first n spokes from the top, clockwise, for drawing progress."""
     for frame in range(12):
         cx, cy = frame * 25 + 12.5, 12.5
         for spoke in range(12):
+            if progressive:
+                if spoke > frame:
+                    continue
+                alpha = 1.0
+            else:
+                alpha = 1.0 - (frame - spoke) % 12 / 12 * 0.85
             ang = (spoke / 12) * 2 * math.pi - math.pi / 2
-            age = (frame - spoke) % 12
-            alpha = 1.0 - age / 12 * 0.85
             ax, ay = cx + math.cos(ang) * 5.5, cy + math.sin(ang) * 5.5
             bx, by = cx + math.cos(ang) * 10, cy + math.sin(ang) * 10
-            c.fill(capsule(ax, ay, bx, by, 1.3), (0.55, 0.55, 0.58, alpha),
+            c.fill(capsule(ax, ay, bx, by, 1.3), rgb_[:3] + (rgb_[3] * alpha,),
                    bbox=(min(ax, bx) - 2, min(ay, by) - 2, max(ax, bx) + 2, max(ay, by) + 2))
+
+
+def draw_spinner(c):
+    """The demo's grey spinner."""
+    spinner_sheet(c, (0.55, 0.55, 0.58, 1.0))
 
 
 def draw_avatar_placeholder(c):
@@ -171,6 +193,233 @@ def draw_button_pressed(c):
     button(c, "#1a5cb0", "#2f7fe0", "#143f78")
 
 
+# ---- the app's toolkit ----
+
+GREY_ROW = (244 / 255, 244 / 255, 244 / 255, 1.0)     # an action sheet row at rest (its fill colour)
+GREY_PRESSED = (217 / 255, 217 / 255, 217 / 255, 1.0)  # held down
+WHITE = (1.0, 1.0, 1.0, 1.0)
+BRAND = rgb("#36404d")                                 # the app's bar colour (54, 64, 77)
+
+
+def box(x0, y0, x1, y1):
+    return lambda x, y: max(x0 - x, x - x1, y0 - y, y - y1)
+
+
+def corner_box(x0, y0, x1, y1, tl, tr, bl, br):
+    """A box whose four corners each have their own radius (0 is square). Each quarter of the box takes the
+    distance of its own corner; where two quarters meet both give the same straight edge."""
+    shapes = {r: rounded_box(x0, y0, x1, y1, r) if r else box(x0, y0, x1, y1) for r in (tl, tr, bl, br)}
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    return lambda x, y: shapes[(tl if x < cx else tr) if y < cy else (bl if x < cx else br)](x, y)
+
+
+def polygon(points):
+    """A convex polygon (corners in clockwise screen order): the largest distance outside any edge."""
+    edges = []
+    for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
+        ex, ey = bx - ax, by - ay
+        n = math.hypot(ex, ey)
+        edges.append((ax, ay, ey / n, -ex / n))  # outward normal for clockwise corners with y down
+    return lambda x, y: max((x - ax) * nx + (y - ay) * ny for ax, ay, nx, ny in edges)
+
+
+def draw_activity_white(c):
+    """The light spinner, for dark backgrounds."""
+    spinner_sheet(c, (1.0, 1.0, 1.0, 1.0))
+
+
+def draw_activity_black(c):
+    """The dark spinner, for light backgrounds (most screens)."""
+    spinner_sheet(c, (0.25, 0.25, 0.27, 1.0))
+
+
+def draw_activity_white_progressive(c):
+    """Pull-to-refresh progress, light: frame n has n spokes."""
+    spinner_sheet(c, (1.0, 1.0, 1.0, 1.0), progressive=True)
+
+
+def draw_activity_black_progressive(c):
+    """Pull-to-refresh progress, dark."""
+    spinner_sheet(c, (0.25, 0.25, 0.27, 1.0), progressive=True)
+
+
+def draw_password_lock(c):
+    """A small padlock, 10 x 12, beside the name of a room that needs a password."""
+    c.fill(subtract(capsule(5, 4, 5, 6, 3.5), capsule(5, 4, 5, 6, 2.1)), BRAND, bbox=(0, 0, 10, 7))
+    body = rounded_box(0.5, 5, 9.5, 11.8, 1.6)
+    hole = lambda x, y: min(circle(5, 7.8, 1.1)(x, y), box(4.55, 7.8, 5.45, 10)(x, y))
+    c.fill(subtract(body, hole), BRAND)
+
+
+# Blocky letters, 5 dots wide and 7 high ("#" is a dot).
+GLYPHS = {
+    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "C": [".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."],
+    "D": ["####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."],
+    "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
+    "F": ["#####", "#....", "#....", "####.", "#....", "#....", "#...."],
+    "I": [".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."],
+    "L": ["#....", "#....", "#....", "#....", "#....", "#....", "#####"],
+    "M": ["#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"],
+    "N": ["#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"],
+    "O": [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
+    "P": ["####.", "#...#", "#...#", "####.", "#....", "#....", "#...."],
+    "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
+    "S": [".####", "#....", "#....", ".###.", "....#", "....#", "####."],
+    "T": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."],
+    "U": ["#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
+    "Z": ["#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"],
+    " ": ["....."] * 7,
+}
+
+
+def text_width(text, dot):
+    """Width of a blocky text: 5 dots per letter and 1 between letters."""
+    return (len(text) * 6 - 1) * dot
+
+
+def blocky_text(c, text, x0, y0, dot, colour):
+    """Writes `text` in blocky letters with its top-left corner at (x0, y0); whole-unit positions and dot
+    sizes keep every dot on whole pixels at every scale, so neighbouring dots join without seams."""
+    for i, ch in enumerate(text):
+        for row, line in enumerate(GLYPHS[ch]):
+            for col, mark in enumerate(line):
+                if mark != "#":
+                    continue
+                x, y = x0 + (i * 6 + col) * dot, y0 + row * dot
+                c.fill(box(x, y, x + dot, y + dot), colour, bbox=(x, y, x + dot, y + dot))
+
+
+def cube(c, cx, cy, s):
+    """An isometric block centred on (cx, cy), s from the centre to each corner: a light top and two shaded
+    sides over a dark outline that also closes the seams between the faces."""
+    k = s * math.cos(math.pi / 6)
+    top, left, right, bottom = (cx, cy - s), (cx - k, cy - s / 2), (cx + k, cy - s / 2), (cx, cy + s)
+    low_left, low_right, mid = (cx - k, cy + s / 2), (cx + k, cy + s / 2), (cx, cy)
+    bbox = (cx - k - 2, cy - s - 2, cx + k + 2, cy + s + 2)
+    c.fill(lambda x, y: polygon([top, right, low_right, bottom, low_left, left])(x, y) - 1.5, rgb("#0e2414"),
+           bbox=bbox)
+    c.fill(polygon([top, right, mid, left]), vertical(rgb("#8fdc5e"), rgb("#5fb83e"), cy - s, cy), bbox=bbox)
+    c.fill(polygon([left, mid, bottom, low_left]), vertical(rgb("#4f9a35"), rgb("#3a7a27"), cy - s / 2, cy + s),
+           bbox=bbox)
+    c.fill(polygon([mid, right, low_right, bottom]), vertical(rgb("#336e25"), rgb("#24531b"), cy - s / 2, cy + s),
+           bbox=bbox)
+    # a band of grass hanging over the top of each side
+    m, n, t = s / (2 * k), math.hypot(1, s / (2 * k)), s * 0.26
+    c.fill(intersect(polygon([left, mid, bottom, low_left]), lambda x, y: ((y - cy) - (x - cx) * m - t) / n),
+           rgb("#63b545"), bbox=bbox)
+    c.fill(intersect(polygon([mid, right, low_right, bottom]), lambda x, y: ((y - cy) + (x - cx) * m - t) / n),
+           rgb("#478f31"), bbox=bbox)
+
+
+def splash(c, w, h):
+    """The launch picture: the block mark and the app's name on a dark green to near-black gradient."""
+    c.fill(lambda x, y: -1, vertical(rgb("#1d4a28"), rgb("#070d09"), 0, h))
+    cx, cy = w / 2, math.floor(h * 0.42)
+    c.fill(circle(cx, cy, 40), rgb("#5fbf4a", 0.22), blur=90, bbox=(cx - 150, cy - 150, cx + 150, cy + 150))
+    cube(c, cx, cy, 44)
+    dot = 5
+    tx, ty = math.floor((w - text_width("ZONDREL", dot)) / 2), cy + 76
+    blocky_text(c, "ZONDREL", tx, ty + 3, dot, rgb("#0b1f10"))  # the letters' dark underside
+    blocky_text(c, "ZONDREL", tx, ty, dot, rgb("#eaf6e2"))
+    sub = "FOR MINECRAFT"
+    blocky_text(c, sub, math.floor((w - text_width(sub, 2)) / 2), ty + 7 * dot + 16, 2, rgb("#9ccf86", 0.8))
+
+
+def splash_drawing(w, h):
+    return lambda c: splash(c, w, h)
+
+
+def draw_imported_username(c):
+    """The banner that says the user's name was brought over: a dark card against the screen's right edge with
+    a green tick and the words in white."""
+    c.fill(corner_box(0, 0, 312, 48, 10, 0, 10, 0), BRAND)
+    words = "USERNAME IMPORTED"
+    x0 = math.floor((312 - (26 + 12 + text_width(words, 2))) / 2)  # the tick and the words centred together
+    cx = x0 + 13
+    c.fill(circle(cx, 24, 13), rgb("#4cd964"))
+    short, long_ = capsule(cx - 6.5, 24.5, cx - 2, 29, 1.8), capsule(cx - 2, 29, cx + 6.5, 19.5, 1.8)
+    c.fill(lambda x, y: min(short(x, y), long_(x, y)), WHITE, bbox=(cx - 10, 16, cx + 10, 33))
+    blocky_text(c, words, x0 + 38, 17, 2, WHITE)
+
+
+def draw_switch_fill_green(c):
+    """The track of a switch that is on."""
+    c.fill(rounded_box(0.5, 0.5, 50.5, 30.5, 15), rgb("#4cd964"))
+
+
+def draw_switch_border_green(c):
+    c.fill(subtract(rounded_box(0.5, 0.5, 50.5, 30.5, 15), rounded_box(1.5, 1.5, 49.5, 29.5, 14)), rgb("#43c35a"))
+
+
+def draw_switch_fill_gray(c):
+    """The track of a switch that is off: a grey rim round the white inner fill."""
+    c.fill(rounded_box(0.5, 0.5, 50.5, 30.5, 15), rgb("#e5e5ea"))
+
+
+def draw_switch_fill_white(c):
+    c.fill(rounded_box(2, 2, 49, 29, 13.5), WHITE)
+
+
+def draw_switch_border_gray(c):
+    c.fill(subtract(rounded_box(0.5, 0.5, 50.5, 30.5, 15), rounded_box(1.5, 1.5, 49.5, 29.5, 14)), rgb("#d6d6db"))
+
+
+def knob(c, rim):
+    c.fill(circle(15.5, 17, 13.5), (0, 0, 0, 0.22), blur=2.5)
+    c.fill(circle(15.5, 15.5, 13.5), rgb(rim))
+    c.fill(circle(15.5, 15.5, 13), WHITE)
+
+
+def draw_switch_knob_green(c):
+    knob(c, "#43c35a")
+
+
+def draw_switch_knob_gray(c):
+    knob(c, "#d6d6db")
+
+
+# ---- sliced images: one drawing cut into pieces (see the engine's makeImageFromSlices) ----
+
+def three_slices(prefix, w, h, draw):
+    """Pieces 1 (left end), 2 (right end) and 3 (the middle, stretched) of a drawing 2w + 1 wide and h high."""
+    return [(prefix + "1.png", w, h, draw, (0, 0)), (prefix + "2.png", w, h, draw, (w + 1, 0)),
+            (prefix + "3.png", 1, h, draw, (w, 0))]
+
+
+def nine_slices(prefix, w, h, draw, corners_only=False):
+    """Corner pieces 1 (top left), 2 (top right), 3 (bottom left), 4 (bottom right); then the top, left, bottom
+    and right edges 5 to 8 and the centre 9, each one unit across where it stretches, of a drawing 2w + 1 by
+    2h + 1. Four-slice sets have only the corners; the builder fills the rest with a colour."""
+    pieces = [("1", w, h, (0, 0)), ("2", w, h, (w + 1, 0)), ("3", w, h, (0, h + 1)), ("4", w, h, (w + 1, h + 1))]
+    if not corners_only:
+        pieces += [("5", 1, h, (w, 0)), ("6", w, 1, (0, h)), ("7", 1, h, (w, h + 1)), ("8", w, 1, (w + 1, h)),
+                   ("9", 1, 1, (w, h))]
+    return [(prefix + n + ".png", pw, ph, draw, origin) for n, pw, ph, origin in pieces]
+
+
+def badge(c):
+    """A red count pill, 22 high, with room for the text in its stretched middle."""
+    c.fill(rounded_box(0, 0, 21, 22, 10), rgb("#ff3b30"))
+
+
+def action_sheet_row(kind, colour):
+    """Row kinds of the action sheet: 1 the top of a block, 2 the middle, 3 the bottom, 4 a block of one row;
+    rounded corners of 13 where the block ends."""
+    top, bottom = (13 if kind in (1, 4) else 0), (13 if kind in (3, 4) else 0)
+    return lambda c: c.fill(corner_box(0, 0, 27, 27, top, top, bottom, bottom), colour)
+
+
+def card(c):
+    """The white card of the password and join windows, corners of radius 4."""
+    c.fill(rounded_box(0, 0, 9, 9, 4), WHITE)
+
+
+def card_button(colour):
+    """The button along a card's bottom edge, 48 high: square on top under the card's line, rounded below."""
+    return lambda c: c.fill(corner_box(0, 0, 9, 48, 0, 0, 4, 4), colour)
+
+
 IMAGES = [
     ("demo_logo.png", 96, 96, draw_demo_logo),
     ("spinner.png", 300, 25, draw_spinner),
@@ -178,22 +427,58 @@ IMAGES = [
     ("avatar_mask.png", 100, 100, draw_avatar_mask),
     ("button.png", 160, 44, draw_button),
     ("button_pressed.png", 160, 44, draw_button_pressed),
+    ("activity_white.png", 300, 25, draw_activity_white),
+    ("activity_black.png", 300, 25, draw_activity_black),
+    ("activity_white_progressive.png", 300, 25, draw_activity_white_progressive),
+    ("activity_black_progressive.png", 300, 25, draw_activity_black_progressive),
+    ("password-lock.png", 10, 12, draw_password_lock),
+    ("importedUsername.png", 312, 48, draw_imported_username),
+    ("Default.png", 320, 480, splash_drawing(320, 480)),
+    ("Default-568h.png", 320, 568, splash_drawing(320, 568)),
+    ("Default-667h.png", 375, 667, splash_drawing(375, 667)),
+    ("Default-736h.png", 414, 736, splash_drawing(414, 736)),
+    ("switch/switch-fill-green.png", 51, 31, draw_switch_fill_green),
+    ("switch/switch-border-green.png", 51, 31, draw_switch_border_green),
+    ("switch/switch-knob-green.png", 31, 32, draw_switch_knob_green),
+    ("switch/switch-fill-gray.png", 51, 31, draw_switch_fill_gray),
+    ("switch/switch-fill-white.png", 51, 31, draw_switch_fill_white),
+    ("switch/switch-border-gray.png", 51, 31, draw_switch_border_gray),
+    ("switch/switch-knob-gray.png", 31, 32, draw_switch_knob_gray),
 ]
+IMAGES += three_slices("notificationsbadge-slice", 10, 22, badge)
+for kind in (1, 2, 3, 4):
+    IMAGES += nine_slices("actionsheet/actionsheet-%d-slice" % kind, 13, 13, action_sheet_row(kind, GREY_ROW), True)
+    IMAGES += nine_slices("actionsheet/actionsheet-%d-over-slice" % kind, 13, 13, action_sheet_row(kind, GREY_PRESSED),
+                          True)
+IMAGES += nine_slices("choosepassword-bg-slice", 4, 4, card)
+IMAGES += three_slices("choosepassword-cancel-slice", 4, 48, card_button(WHITE))
+IMAGES += three_slices("choosepassword-cancel-over-slice", 4, 48, card_button(GREY_PRESSED))
+
+
+def render(job):
+    index, scale, suffix = job
+    entry = IMAGES[index]
+    name, w, h, draw = entry[:4]
+    c = Canvas(w, h, scale, entry[4] if len(entry) > 4 else (0, 0))
+    draw(c)
+    stem, ext = os.path.splitext(name)
+    path = os.path.join(OUT_DIR, stem + suffix + ext)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(c.png())
+    return "wrote %s %d x %d" % (os.path.relpath(path, OUT_DIR), c.w, c.h)
 
 
 def main(names):
-    for name, w, h, draw in IMAGES:
-        if names and name not in names:
-            continue
-        stem, ext = os.path.splitext(name)
-        for scale, suffix in SCALES:
-            c = Canvas(w, h, scale)
-            draw(c)
-            path = os.path.join(OUT_DIR, stem + suffix + ext)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(c.png())
-            print("wrote", os.path.relpath(path, OUT_DIR), c.w, "x", c.h)
+    unknown = set(names) - {e[0] for e in IMAGES}
+    if unknown:
+        sys.exit("no such image: " + ", ".join(sorted(unknown)))
+    jobs = [(i, scale, suffix) for i, e in enumerate(IMAGES) if not names or e[0] in names for scale, suffix in SCALES]
+    # the big pictures first, so the pool does not end waiting on one of them
+    jobs.sort(key=lambda j: -IMAGES[j[0]][1] * IMAGES[j[0]][2] * j[1] * j[1])
+    with multiprocessing.get_context("fork").Pool() as pool:
+        for line in pool.imap_unordered(render, jobs):
+            print(line)
 
 
 if __name__ == "__main__":

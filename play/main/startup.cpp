@@ -24,6 +24,7 @@
 #include "play/main/adverts.h"
 #include "play/main/main.h"
 #include "play/main/signin.h"
+#include "ui/input_field_adapter.h"
 #include "ui/sceneward.h"
 #if __has_include("play/main/session.h")
 #include "play/main/session.h"
@@ -322,6 +323,7 @@ void addSceneInstaller(std::function<void()> installer) {
 void startMain() {
   // 1. Seed the draws (adverts) with the time.
   std::srand(static_cast<unsigned>(std::time(nullptr)));
+  ui::installTextFieldForInputWindows();
   // 2-3. The shared state with its clients; the simulator's test values.
   auto& g = core::loadGlobals();
   if (g.environment == "simulator") applySimulatorValues();

@@ -20,6 +20,7 @@ fi
 if [ -x build/run/devpeer/devpeer_signal ]; then
   build/run/devpeer/devpeer_signal --settings settings/default.json >build/run/peers/signal.out 2>&1 &
   pids+=($!)
+  sleep 0.5
 fi
 if [ -x build/run/devpeer/devpeer_host ]; then
   # A scripted hosting phone, so the room list has a room to join.
@@ -27,4 +28,5 @@ if [ -x build/run/devpeer/devpeer_host ]; then
   pids+=($!)
 fi
 sleep 0.5
-build/run/zondrel --settings settings/default.json "$@"
+# The simulated phone is 750 x 1334 pixels; the window shows it at half size unless told otherwise.
+build/run/zondrel --settings settings/default.json --window-scale "${ZONDREL_WINDOW_SCALE:-0.5}" "$@"

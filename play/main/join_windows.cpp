@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/creator/alerts.h"
+#include "core/creator/builders/action_sheet.h"
 #include "core/creator/builders/display_basics.h"
 #include "core/creator/event_bus.h"
 #include "core/globals.h"
@@ -24,27 +25,18 @@ namespace {
 constexpr float kButtonHeight = 48;
 constexpr double kEntryMs = 320;
 constexpr double kBounceMs = 1200;
-constexpr double kLeaveMs = 320;
-constexpr double kSpringMs = 100;
-constexpr float kDismissDistance = 50;
 const engine::Color kSystemBlue{0, 0.478f, 1};
 
+// The card (back layer with the backdrop, front panel) and its timers live in `card`; the backdrop does the
+// dragging, the closing and the cancelling of the timers.
 struct JoinWindow {
   std::string type;
-  engine::GroupPtr group, back, front;
-  std::shared_ptr<engine::Rect> backdrop;
+  creator::ModalCardPtr card;
+  creator::BackdropPtr backdrop;
   std::shared_ptr<engine::Text> countdown;
-  std::vector<engine::TimerPtr> timers;
   std::function<void()> callback;
   std::string buttonLabel;
   int remaining = kJoinCountdownSeconds;
-  float origY = 0;
-  float height = kJoinWindowHeight;
-  bool closing = false;
-  bool dragging = false;
-  float startY = 0;
-  bool finishedRect = false;
-  transitions::Handle backIn, frontIn;
 };
 
 std::shared_ptr<JoinWindow>& window() {
@@ -62,8 +54,8 @@ int64_t& nextCallbackId() {
 }
 
 void cancelTimers(JoinWindow& w) {
-  for (auto& t : w.timers) engine::timer::cancel(t);
-  w.timers.clear();
+  for (auto& t : w.card->timers) engine::timer::cancel(t);
+  w.card->timers.clear();
 }
 
 // Takes the window off the stage at once, without its callback.
@@ -72,108 +64,26 @@ void removeWindow() {
   if (!w) return;
   window().reset();
   cancelTimers(*w);
-  transitions::cancel(w->backIn);
-  transitions::cancel(w->frontIn);
-  engine::remove(w->group);
+  transitions::cancel(w->card->backTransition);
+  transitions::cancel(w->card->frontTransition);
+  engine::remove(w->card);
 }
 
 float W() { return core::globals()._W; }
 float H() { return core::globals()._H; }
 
-// Tint strength while the card is `distance` away from its resting place.
-float tintFor(const JoinWindow& w, float distance) {
-  float top = w.origY - w.height * w.front->anchorY;
-  float span = std::max(1.f, H() - top);
-  return std::max(0.f, 1.f - std::abs(distance) / span);
-}
-
-void closeByItself(const std::shared_ptr<JoinWindow>& w, float distanceUp) {
-  if (w->closing) return;
-  w->closing = true;
-  engine::TweenParams fade;
-  fade.time = kLeaveMs;
-  fade.transition = engine::easing::outCubic;
-  fade.alpha = 0;
-  std::weak_ptr<JoinWindow> weak = w;
-  fade.onComplete = [weak](const engine::ObjectPtr&) {
-    auto self = weak.lock();
-    if (!self || window() != self) return;
-    auto callback = std::move(self->callback);
-    removeWindow();
-    if (callback) callback();
-  };
-  transitions::to(w->back, fade, true);
-  engine::TweenParams leave;
-  leave.time = kLeaveMs;
-  leave.transition = engine::easing::outCubic;
-  leave.y = distanceUp > kDismissDistance ? -w->height * (1 - w->front->anchorY) : w->front->anchorY * w->height + H();
-  transitions::to(w->front, leave);
-}
-
-void springBack(const std::shared_ptr<JoinWindow>& w, float distanceUp) {
-  auto settle = [w]() {
-    engine::TweenParams back;
-    back.time = kSpringMs;
-    back.transition = engine::easing::outCubic;
-    back.alpha = 1;
-    transitions::to(w->back, back);
-    engine::TweenParams front;
-    front.time = kSpringMs;
-    front.transition = engine::easing::outCubic;
-    front.y = w->origY;
-    transitions::to(w->front, front, true);
-  };
-  if (distanceUp != 0) {
-    settle();
-    return;
-  }
-  // A plain tap only nudges the card, so the user sees it is a card that can be dragged away.
-  engine::TweenParams back;
-  back.time = kSpringMs;
-  back.transition = engine::easing::outCubic;
-  back.alpha = tintFor(*w, 8);
-  transitions::to(w->back, back);
-  engine::TweenParams dip;
-  dip.time = kSpringMs;
-  dip.transition = engine::easing::outCubic;
-  dip.y = w->origY + 8;
-  dip.onComplete = [settle](const engine::ObjectPtr&) { settle(); };
-  transitions::to(w->front, dip, true);
-}
-
-// The drag-to-dismiss behaviour of the backdrop; the button hands its drags here too.
-bool backdropTouch(const std::shared_ptr<JoinWindow>& w, const engine::TouchEvent& e) {
-  if (w->closing || window() != w) return true;
-  auto begin = [&]() {
-    engine::rt().touch().setFocus(w->backdrop, e.id);
-    bool entering = w->frontIn && w->frontIn->tween && !w->frontIn->tween->isDone();
-    transitions::cancel(w->backIn);
-    transitions::cancel(w->frontIn);
-    w->startY = entering ? w->front->y : w->origY;
-    w->dragging = true;
-  };
-  if (e.phase == "began") {
-    begin();
-  } else if (e.phase == "moved") {
-    if (!w->dragging) begin();
-    float d = e.yStart - e.y;
-    w->front->y = w->startY - d;
-    w->back->alpha = tintFor(*w, w->origY - w->front->y);
-  } else if (e.phase == "ended" || e.phase == "cancelled") {
-    float d = w->origY - w->front->y;
-    w->dragging = false;
-    engine::rt().touch().setFocus(nullptr, e.id);
-    if (w->finishedRect || std::abs(d) > kDismissDistance) {
-      closeByItself(w, d);
-    } else {
-      springBack(w, d);
-    }
-  }
-  return true;
+// Runs once the backdrop has taken the card away. A window replaced meanwhile by a later "makeAlert" has
+// already been removed without its callback, and must not run it now.
+void closedByItself(const std::weak_ptr<JoinWindow>& weak) {
+  auto self = weak.lock();
+  if (!self || window() != self) return;
+  auto callback = std::move(self->callback);
+  removeWindow();
+  if (callback) callback();
 }
 
 engine::GroupPtr makeButton(const std::shared_ptr<JoinWindow>& w, float panelWidth, float top) {
-  auto button = engine::newGroup(w->front.get());
+  auto button = engine::newGroup(w->card->front.get());
   auto makeSlices = [&](const std::string& file) {
     creator::SliceOptions o;
     o.filename = file;
@@ -207,8 +117,8 @@ engine::GroupPtr makeButton(const std::shared_ptr<JoinWindow>& w, float panelWid
   auto handedOver = std::make_shared<bool>(false);
   button->addTouchListener([weak, normal, over, button, handedOver](const engine::TouchEvent& e) {
     auto self = weak.lock();
-    if (!self || self->closing) return true;
-    if (*handedOver) return backdropTouch(self, e);
+    if (!self || self->backdrop->isClosing()) return true;
+    if (*handedOver) return self->backdrop->goBackF(e);
     if (e.phase == "began") {
       engine::rt().touch().setFocus(button, e.id);
       normal->isVisible = false;
@@ -219,16 +129,16 @@ engine::GroupPtr makeButton(const std::shared_ptr<JoinWindow>& w, float panelWid
         normal->isVisible = true;
         over->isVisible = false;
         *handedOver = true;
-        backdropTouch(self, e);
+        self->backdrop->goBackF(e);
       }
     } else if (e.phase == "ended" || e.phase == "cancelled") {
       normal->isVisible = true;
       over->isVisible = false;
       engine::rt().touch().setFocus(nullptr, e.id);
-      self->finishedRect = true;
+      self->backdrop->finishedRect = true;
       engine::TouchEvent end = e;
       end.phase = "ended";
-      backdropTouch(self, end);
+      self->backdrop->goBackF(end);
     }
     return true;
   });
@@ -239,49 +149,42 @@ void buildWindow(const std::string& type, const engine::Json& payload) {
   auto w = std::make_shared<JoinWindow>();
   w->type = type;
   w->buttonLabel = type == "joining" ? "Cancel" : "Ok";
-  w->height = payload.value("windowHeight", kJoinWindowHeight);
   w->callback = takeCallbackRef(payload.value("callback", engine::Json()));
   window() = w;
 
-  w->group = engine::newGroup();
-  w->group->id = "joinStatusWindow";
-  sceneward::setScenewardId(*w->group, "nil");
-  w->back = engine::newGroup(w->group.get());
-  w->front = engine::newGroup(w->group.get());
-
-  w->backdrop = engine::newRect(W() / 2, H() / 2, W(), H(), w->back.get());
-  w->backdrop->setFillColor(0, 0, 0, 0.4f);
-  w->backdrop->isHitTestable = true;
-  w->backdrop->addTouchListener([weak = std::weak_ptr<JoinWindow>(w)](const engine::TouchEvent& e) {
-    auto self = weak.lock();
-    return self ? backdropTouch(self, e) : true;
-  });
+  w->card = creator::newModalCard();
+  w->card->id = "joinStatusWindow";
+  sceneward::setScenewardId(*w->card, "nil");
+  creator::BackMovementOptions drag;
+  drag.callback = [weak = std::weak_ptr<JoinWindow>(w)] { closedByItself(weak); };
+  w->backdrop = creator::makeBackMovement(w->card, std::move(drag));
+  w->card->back->insert(w->backdrop);
+  // A tap outside the panel must not reach the scene beneath.
   w->backdrop->addTapListener([](const engine::TapEvent&) { return true; });
+  auto front = w->card->front;
 
   // The panel's origin is its centre; it rests at the centre of the screen.
+  const float height = payload.value("windowHeight", kJoinWindowHeight);
   float panelWidth = W() - 60;
-  float top = -w->height / 2;
-  w->front->x = W() / 2;
-  w->front->y = H() / 2;
-  w->origY = w->front->y;
-  w->front->fields["origX"] = w->front->x;
-  w->front->fields["origY"] = w->origY;
-  w->front->anchorY = 0.5f;
+  float top = -height / 2;
+  w->card->origX = front->x = W() / 2;
+  w->card->origY = front->y = H() / 2;
+  front->anchorY = 0.5f;
 
   creator::SliceOptions bg;
   bg.filename = "choosepassword-bg-slice";
   bg.width = 4;
   bg.height = 4;
   bg.resWidth = panelWidth;
-  bg.resHeight = w->height;
+  bg.resHeight = height;
   bg.slices = 9;
-  bg.parent = w->front.get();
+  bg.parent = front.get();
   auto panel = creator::makeImageFromSlices(bg);
   panel->x = -panelWidth / 2;
   panel->y = top;
 
-  float lineY = top + w->height - kButtonHeight;
-  auto line = engine::newLine(-panelWidth / 2, lineY, panelWidth / 2, lineY, w->front.get());
+  float lineY = top + height - kButtonHeight;
+  auto line = engine::newLine(-panelWidth / 2, lineY, panelWidth / 2, lineY, front.get());
   line->setStrokeColor(0.9f, 0.9f, 0.9f);
   line->strokeWidth = 1;
   float areaMid = (top + lineY) / 2;
@@ -289,16 +192,16 @@ void buildWindow(const std::string& type, const engine::Json& payload) {
   if (type == "joining") {
     creator::SpriteOptions so;
     so.img = "activity_black.png";
-    so.parent = w->front.get();
+    so.parent = front.get();
     auto spinner = creator::makeSprite(0, 0, so);
     float spinnerH = 25 * 1.25f;
     if (spinner) {
       spinner->xScale = spinner->yScale = 1.25f;
       spinnerH = spinner->contentHeight();
     }
-    auto label = engine::newText("Joining server... ", 0, 0, creator::layout::font("light"), 16, w->front.get());
+    auto label = engine::newText("Joining server... ", 0, 0, creator::layout::font("light"), 16, front.get());
     w->countdown =
-        engine::newText(std::to_string(w->remaining) + "s", 0, 0, creator::layout::font("light"), 16, w->front.get());
+        engine::newText(std::to_string(w->remaining) + "s", 0, 0, creator::layout::font("light"), 16, front.get());
     w->countdown->id = "joinCountdown";
     label->setFillColor(creator::layout::uiDefaultTextColor());
     w->countdown->setFillColor(creator::layout::uiDefaultTextColor());
@@ -312,7 +215,7 @@ void buildWindow(const std::string& type, const engine::Json& payload) {
     w->countdown->x = label->x + label->contentWidth() / 2 + w->countdown->contentWidth() / 2;
     label->y = w->countdown->y = textY;
     std::weak_ptr<JoinWindow> weak = w;
-    w->timers.push_back(engine::timer::performWithDelay(
+    w->card->timers.push_back(engine::timer::performWithDelay(
         1000,
         [weak]() {
           auto self = weak.lock();
@@ -322,8 +225,8 @@ void buildWindow(const std::string& type, const engine::Json& payload) {
         },
         kJoinCountdownSeconds));
   } else {
-    auto header = engine::newText("Join timed out", 0, 0, creator::layout::font("bold"), 17, w->front.get());
-    auto sub = engine::newText("Failed to join.", 0, 0, creator::layout::font("light"), 16, w->front.get());
+    auto header = engine::newText("Join timed out", 0, 0, creator::layout::font("bold"), 17, front.get());
+    auto sub = engine::newText("Failed to join.", 0, 0, creator::layout::font("light"), 16, front.get());
     header->setFillColor(creator::layout::uiDefaultTextColor());
     sub->setFillColor(creator::layout::uiDefaultTextColor());
     float blockH = header->contentHeight() + 3 + sub->contentHeight();
@@ -338,20 +241,20 @@ void buildWindow(const std::string& type, const engine::Json& payload) {
   fadeIn.time = kEntryMs;
   fadeIn.transition = engine::easing::outQuad;
   fadeIn.alpha = 0;
-  w->backIn = transitions::from(w->back, fadeIn);
+  w->card->backTransition = transitions::from(w->card->back, fadeIn);
   if (payload.value("animation", "") == "bounce") {
     engine::TweenParams grow;
     grow.time = kBounceMs;
     grow.transition = engine::easing::outElastic;
     grow.xScale = 1.15f;
     grow.yScale = 1.15f;
-    w->frontIn = transitions::from(w->front, grow, true);
+    w->card->frontTransition = transitions::from(front, grow, true);
   } else {
     engine::TweenParams slide;
     slide.time = kEntryMs;
     slide.transition = engine::easing::outQuad;
     slide.y = H();
-    w->frontIn = transitions::from(w->front, slide, true);
+    w->card->frontTransition = transitions::from(front, slide, true);
   }
 }
 
@@ -420,14 +323,17 @@ void registerJoinWindowHandlers() {
 
 bool joinWindowOpen() { return window() != nullptr; }
 std::string joinWindowType() { return window() ? window()->type : ""; }
-engine::GroupPtr joinWindowGroup() { return window() ? window()->group : nullptr; }
-engine::GroupPtr joinWindowPanel() { return window() ? window()->front : nullptr; }
+engine::GroupPtr joinWindowGroup() { return window() ? window()->card : nullptr; }
+engine::GroupPtr joinWindowPanel() { return window() ? window()->card->front : nullptr; }
 int joinWindowCountdown() { return window() && window()->type == "joining" ? window()->remaining : -1; }
 
 void closeJoinWindowByItself() {
   if (auto w = window()) {
-    w->finishedRect = true;
-    closeByItself(w, 0);
+    w->backdrop->finishedRect = true;
+    engine::TouchEvent end;
+    end.phase = "ended";
+    end.target = w->backdrop;
+    w->backdrop->goBackF(end);
   }
 }
 

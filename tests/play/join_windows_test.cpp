@@ -96,6 +96,33 @@ TEST_F(JoinWindowTest, DraggingThePanelAwayRunsTheCallbackAndAShortDragSpringsBa
   EXPECT_EQ(runs, 1);
 }
 
+TEST_F(JoinWindowTest, AWindowReplacedWhileItLeavesNeverRunsItsCallback) {
+  int first = 0, second = 0;
+  open("joining", &first);
+  h.advance(400);
+  h.tap("Cancel");
+  open("joining", &second);
+  h.advance(400);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(play::joinWindowType(), "joining");
+}
+
+TEST_F(JoinWindowTest, ATapOnTheDimmedScreenOnlyNudgesThePanel) {
+  int runs = 0;
+  open("failedtojoin", &runs);
+  h.advance(400);
+  auto panel = play::joinWindowPanel();
+  float restY = panel->y;
+  h.tap(core::globals()._W / 2, 20);  // above the panel
+  h.advance(100);
+  EXPECT_GT(panel->y, restY) << "the panel dips";
+  h.advance(300);
+  EXPECT_FLOAT_EQ(panel->y, restY);
+  EXPECT_TRUE(play::joinWindowOpen());
+  EXPECT_EQ(runs, 0);
+}
+
 TEST_F(JoinWindowTest, JoinedAlertOffersDisconnectOnlyAfterAPocketMineJoin) {
   struct Case {
     Json joinedServer;

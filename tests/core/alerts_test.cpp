@@ -4,28 +4,17 @@
 
 #include "core/globals.h"
 #include "engine/services/native.h"
-#include "support/harness.h"
+#include "support/app_fixture.h"
 
 namespace {
 
 using creator::cancelAlert;
 using creator::showAlert;
 
-class AlertsTest : public ::testing::Test {
+class AlertsTest : public test::AppTest {
  protected:
-  void SetUp() override {
-    core::resetGlobals();
-    creator::resetAlerts();
-  }
-  void TearDown() override {
-    creator::resetAlerts();
-    core::resetGlobals();
-  }
-  engine::FakeNative& native() { return h.rt().get<engine::FakeNative>(); }
   size_t shown() { return native().alerts().size(); }
   bool blocked() { return h.byId("alertHoldBlocker") != nullptr; }
-
-  test::Harness h;
 };
 
 TEST_F(AlertsTest, SameHeaderAndMessageWhileOpenShowsOnce) {

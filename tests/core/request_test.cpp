@@ -7,52 +7,27 @@
 #include "core/globals.h"
 #include "engine/services/http.h"
 #include "engine/services/native.h"
-#include "support/harness.h"
+#include "support/app_fixture.h"
 
 namespace {
 
 using creator::network_request;
 using engine::Json;
 
-std::string percentDecode(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size()) {
-      out.push_back(static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16)));
-      i += 2;
-    } else {
-      out.push_back(s[i]);
-    }
-  }
-  return out;
-}
-
 // The JSON map a body carries, undoing the percent-encoding and (when hashed) the scramble.
 Json bodyMap(const std::string& body, const std::string& name, bool hashed) {
   EXPECT_EQ(body.rfind(name + "=", 0), 0u) << body;
-  std::string text = percentDecode(body.substr(name.size() + 1));
+  std::string text = test::percentDecode(body.substr(name.size() + 1));
   return Json::parse(hashed ? creator::b64unhash(text) : text);
 }
 
-class RequestTest : public ::testing::Test {
+class RequestTest : public test::AppTest {
  protected:
-  void SetUp() override {
-    core::resetGlobals();
-    creator::resetAlerts();
-  }
-  void TearDown() override {
-    creator::resetAlerts();
-    core::resetGlobals();
-  }
-  engine::FakeHttp& http() { return h.rt().get<engine::FakeHttp>(); }
-  engine::FakeNative& native() { return h.rt().get<engine::FakeNative>(); }
   int oopsShown() {
     int n = 0;
-    for (const auto& a : h.rt().get<engine::FakeNative>().alerts()) n += a.title == "Oops!";
+    for (const auto& a : native().alerts()) n += a.title == "Oops!";
     return n;
   }
-
-  test::Harness h;
 };
 
 TEST_F(RequestTest, PlainBodyIsNameAndPercentEncodedJson) {

@@ -28,6 +28,7 @@
 #include "play/main/join_windows.h"
 #include "play/main/session.h"
 #include "plugins/minecraft_simulated.h"
+#include "support/app_fixture.h"
 #include "support/harness.h"
 #include "ui/sceneward.h"
 
@@ -65,12 +66,7 @@ class JoinEndToEnd : public ::testing::Test {
     h->rt().provide<engine::Http>(engine::makeCurlHttp());
     h->rt().provide<engine::WebSocketFactory>(engine::makeBeastWebSockets());
 
-    core::resetGlobals();
-    creator::resetRuntimeListeners();
-    creator::resetAlerts();
-    transitions::reset();
-    sceneward::reset();
-    play::resetSessionForTests();
+    test::resetAppState();
     auto& g = core::loadGlobals();
     g.udid = "G:1001";
     g.nickname = "DevPlayer";
@@ -83,9 +79,7 @@ class JoinEndToEnd : public ::testing::Test {
 
   void TearDown() override {
     if (host) host->stop();
-    play::resetSessionForTests();
-    creator::resetRuntimeListeners();
-    core::resetGlobals();
+    test::resetAppState();
     h.reset();
     signal->stop();
     backend->stop();

@@ -137,8 +137,7 @@ TEST_F(SignInTest, ALaunchNoticeThatWaitsForTheSignInStopsWaitingWhenItEnds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    resetModules();
-    core::resetGlobals();
+    test::resetAppState();
     servers::registerHomeScene();
     gameNet().setSignInFails(c.ending == Ending::SignInFails || c.ending == Ending::FailedBeforeTheSettings);
     gameNet().setLoginFails(c.ending == Ending::LoginFails);
@@ -188,8 +187,7 @@ TEST_F(SignInTest, AFailedSignInAlertsAtLaunchAndIsSilentAfterAResume) {
   EXPECT_EQ(provider->message, "In order to use some of the features of the app, please log in to game services.");
   native().clickAlert(provider->id, 1);
 
-  resetModules();
-  core::resetGlobals();
+  test::resetAppState();
   servers::registerHomeScene();
   gameNet().setSignInFails(false);
   signedIn();

@@ -197,8 +197,7 @@ TEST_F(StartupTest, ALaunchFromNewsShowsHomeThenTheNewsAlert) {
       {Json{{"t", "news"}}.dump(), {"Got it!"}},  // custom as JSON text, no link
   };
   for (const auto& c : cases) {
-    resetModules();
-    core::resetGlobals();
+    test::resetAppState();
     servers::registerHomeScene();
     push().setLaunchNotification({{"alert", "Big update"}, {"custom", c.custom}});
     launch();

@@ -78,7 +78,7 @@ TEST_F(JoinWindowTest, ReleasingTheButtonClosesTheWindowThenRunsTheCallback) {
   EXPECT_FALSE(h.has("Join timed out"));
 }
 
-TEST_F(JoinWindowTest, DraggingThePanelAwayRunsTheCallbackAndAShortDragSpringsBack) {
+TEST_F(JoinWindowTest, DraggingThePanelAwayRunsTheCallbackWhileAShortDragOrATapSpringsBack) {
   int runs = 0;
   open("joining", &runs);
   h.advance(400);
@@ -89,6 +89,13 @@ TEST_F(JoinWindowTest, DraggingThePanelAwayRunsTheCallbackAndAShortDragSpringsBa
   h.advance(200);
   EXPECT_TRUE(play::joinWindowOpen());
   EXPECT_FLOAT_EQ(panel->y, restY);
+  EXPECT_EQ(runs, 0);
+  h.tap(x, 20);  // on the dimmed screen above the panel
+  h.advance(100);
+  EXPECT_GT(panel->y, restY) << "the panel dips";
+  h.advance(300);
+  EXPECT_FLOAT_EQ(panel->y, restY);
+  EXPECT_TRUE(play::joinWindowOpen());
   EXPECT_EQ(runs, 0);
   h.drag({{x, y}, {x, y + 30}, {x, y + 51}});
   h.advance(400);
@@ -106,21 +113,6 @@ TEST_F(JoinWindowTest, AWindowReplacedWhileItLeavesNeverRunsItsCallback) {
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 0);
   EXPECT_EQ(play::joinWindowType(), "joining");
-}
-
-TEST_F(JoinWindowTest, ATapOnTheDimmedScreenOnlyNudgesThePanel) {
-  int runs = 0;
-  open("failedtojoin", &runs);
-  h.advance(400);
-  auto panel = play::joinWindowPanel();
-  float restY = panel->y;
-  h.tap(core::globals()._W / 2, 20);  // above the panel
-  h.advance(100);
-  EXPECT_GT(panel->y, restY) << "the panel dips";
-  h.advance(300);
-  EXPECT_FLOAT_EQ(panel->y, restY);
-  EXPECT_TRUE(play::joinWindowOpen());
-  EXPECT_EQ(runs, 0);
 }
 
 TEST_F(JoinWindowTest, JoinedAlertOffersDisconnectOnlyAfterAPocketMineJoin) {

@@ -53,6 +53,17 @@ TEST_F(StartupTest, TheAnswerStoresTheSettingsAndMissingPeriodsKeepTheirDefaults
     Json answer;
     Json expected;
   };
+  // Missing keys clear their fields, except the periods and the limit, which keep the table's defaults.
+  const Json kDefaults = {{"backgroundRefreshTime", 0.0},
+                          {"notificationHeaders", Json::object()},
+                          {"whatsHotCategories", Json::array()},
+                          {"isGoogleResize", false},
+                          {"signInMessages", Json::array()},
+                          {"imageSizeLimit", 10485760},
+                          {"pmPollingTime", 5000.0},
+                          {"promoImages", Json::array()},
+                          {"identifier", ""},
+                          {"voiceFix", false}};
   const Case cases[] = {
       {"full answer",
        kFullAnswer,
@@ -66,31 +77,10 @@ TEST_F(StartupTest, TheAnswerStoresTheSettingsAndMissingPeriodsKeepTheirDefaults
         {"promoImages", {{{"img", "a.png"}}}},
         {"identifier", "srv-id"},
         {"voiceFix", true}}},
-      // Missing keys clear their fields, except the periods and the limit, which keep the table's defaults.
-      {"empty answer",
-       Json::object(),
-       {{"backgroundRefreshTime", 0.0},
-        {"notificationHeaders", Json::object()},
-        {"whatsHotCategories", Json::array()},
-        {"isGoogleResize", false},
-        {"signInMessages", Json::array()},
-        {"imageSizeLimit", 10485760},
-        {"pmPollingTime", 5000.0},
-        {"promoImages", Json::array()},
-        {"identifier", ""},
-        {"voiceFix", false}}},
+      {"empty answer", Json::object(), kDefaults},
       {"periods that are no numbers",
        {{"backgroundRefreshTime", "soon"}, {"pmPollingTime", nullptr}, {"imageSizeLimit", -1}},
-       {{"backgroundRefreshTime", 0.0},
-        {"notificationHeaders", Json::object()},
-        {"whatsHotCategories", Json::array()},
-        {"isGoogleResize", false},
-        {"signInMessages", Json::array()},
-        {"imageSizeLimit", 10485760},
-        {"pmPollingTime", 5000.0},
-        {"promoImages", Json::array()},
-        {"identifier", ""},
-        {"voiceFix", false}}},
+       kDefaults},
   };
   for (const auto& c : cases) {
     core::resetGlobals();

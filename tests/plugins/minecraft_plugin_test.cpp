@@ -45,6 +45,14 @@ struct Recorder {
   }
 };
 
+// A simulated plug-in on a fresh engine, with a recorder listening from the start.
+struct Listened {
+  test::Harness h;
+  SimulatedMinecraftPlugin plugin;
+  Recorder rec{h};
+  Listened() { plugin.add_listener(rec.listener()); }
+};
+
 void callEveryOperation(plugins::MinecraftPlugin& p) {
   p.set_local_port(19100);
   p.start_engine();
@@ -120,26 +128,21 @@ TEST(MinecraftPluginSimulated, EachOperationReportsItsEventsInOrderOnePerFrame) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    test::Harness h;
-    SimulatedMinecraftPlugin plugin;
-    Recorder rec{h};
-    plugin.add_listener(rec.listener());
-    c.op(plugin);
-    EXPECT_TRUE(rec.seen.empty()) << "no event may reach a listener inside the operation";
-    h.frames(static_cast<int>(c.expected.size()) + 5);
-    EXPECT_EQ(rec.summary(), c.expected);
-    for (size_t i = 1; i < rec.seen.size(); ++i) EXPECT_GT(rec.seen[i].frame, rec.seen[i - 1].frame);
+    Listened t;
+    c.op(t.plugin);
+    EXPECT_TRUE(t.rec.seen.empty()) << "no event may reach a listener inside the operation";
+    t.h.frames(static_cast<int>(c.expected.size()) + 5);
+    EXPECT_EQ(t.rec.summary(), c.expected);
+    for (size_t i = 1; i < t.rec.seen.size(); ++i) EXPECT_GT(t.rec.seen[i].frame, t.rec.seen[i - 1].frame);
   }
 }
 
 TEST(MinecraftPluginSimulated, RtcEventsCarryTheFieldsTheRelayReads) {
-  test::Harness h;
-  SimulatedMinecraftPlugin plugin;
-  Recorder rec{h};
-  plugin.add_listener(rec.listener());
-  plugin.create_joining_offer();
-  ASSERT_TRUE(plugin.on_client_sdp("peer-7", "offer", "offer-1"));
-  h.frames(10);
+  Listened t;
+  t.plugin.create_joining_offer();
+  ASSERT_TRUE(t.plugin.on_client_sdp("peer-7", "offer", "offer-1"));
+  t.h.frames(10);
+  const auto& rec = t.rec;
   ASSERT_EQ(rec.seen.size(), 6u);
   const Json offer = rec.seen[1].event.param;
   EXPECT_EQ(offer["name"], "sdp");
@@ -246,15 +249,12 @@ TEST(MinecraftPluginSimulated, HooksRefuseSwallowSilenceAndEmit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    test::Harness h;
-    SimulatedMinecraftPlugin plugin;
-    Recorder rec{h};
-    plugin.add_listener(rec.listener());
-    c.setup(plugin);
-    c.op(plugin);
-    h.frames(10);
-    EXPECT_EQ(rec.summary(), c.expected);
-    EXPECT_FALSE(plugin.calls().empty());
+    Listened t;
+    c.setup(t.plugin);
+    c.op(t.plugin);
+    t.h.frames(10);
+    EXPECT_EQ(t.rec.summary(), c.expected);
+    EXPECT_FALSE(t.plugin.calls().empty());
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/touch.h"
@@ -28,6 +29,19 @@ struct ScrollViewTest : ::testing::Test {
     view->insert(filler);
     return view;
   }
+  // One finger sample and, when given, where the content must be right after it.
+  struct Touch {
+    const char* phase;
+    float x, y;
+    std::optional<float> contentY = std::nullopt;
+  };
+  // Delivers the samples a frame apart and checks the content after those that say where it must be.
+  void play(const widgets::ScrollViewPtr& view, const std::vector<Touch>& touches) {
+    for (const auto& t : touches) {
+      h.touch(t.phase, t.x, t.y);
+      if (t.contentY) EXPECT_EQ(view->content->y, *t.contentY) << t.phase << " at " << t.x << "," << t.y;
+    }
+  }
   int count(const std::string& type) const {
     int n = 0;
     for (auto& e : events) n += e.type == type;
@@ -37,14 +51,11 @@ struct ScrollViewTest : ::testing::Test {
 
 TEST_F(ScrollViewTest, AFlickCoastsAtTheFrictionAndStopsOnAWholePixel) {
   auto view = makeView(4000);
-  h.touch("began", 100, 300);
-  h.touch("moved", 100, 290);  // chooses the axis; the content stays
-  EXPECT_EQ(view->content->y, 0);
-  h.touch("moved", 100, 270);  // catches up with the finger since the touch began
-  EXPECT_EQ(view->content->y, -30);
-  h.touch("moved", 100, 250);
-  EXPECT_EQ(view->content->y, -50);
-  h.touch("ended", 100, 250);
+  play(view, {{"began", 100, 300},
+              {"moved", 100, 290, 0},    // chooses the axis; the content stays
+              {"moved", 100, 270, -30},  // catches up with the finger since the touch began
+              {"moved", 100, 250, -50},
+              {"ended", 100, 250}});
 
   double v = view->content->velocity;
   float y = view->content->y;
@@ -64,13 +75,11 @@ TEST_F(ScrollViewTest, AFlickCoastsAtTheFrictionAndStopsOnAWholePixel) {
 
 TEST_F(ScrollViewTest, DraggedPastTheTopItGivesAQuarterAndSpringsBackIn220ms) {
   auto view = makeView(4000);
-  h.touch("began", 100, 100);
-  h.touch("moved", 100, 110);
-  h.touch("moved", 100, 150);  // within the limits: follows the finger
-  EXPECT_EQ(view->content->y, 50);
-  h.touch("moved", 100, 190);  // beyond the top: a quarter of the finger's 40 px
-  EXPECT_EQ(view->content->y, 60);
-  h.touch("ended", 100, 190);
+  play(view, {{"began", 100, 100},
+              {"moved", 100, 110},
+              {"moved", 100, 150, 50},  // within the limits: follows the finger
+              {"moved", 100, 190, 60},  // beyond the top: a quarter of the finger's 40 px
+              {"ended", 100, 190}});
   h.frames(1);
   EXPECT_EQ(count("movingToTopLimit"), 1);
   h.advance(110);
@@ -84,10 +93,9 @@ TEST_F(ScrollViewTest, DraggedPastTheTopItGivesAQuarterAndSpringsBackIn220ms) {
 
 TEST_F(ScrollViewTest, AMoveOfExactlyThreePixelsChoosesNoAxisAndATapLeavesNoCoast) {
   auto view = makeView(4000);
-  h.touch("began", 100, 100);
-  h.touch("moved", 103, 97);
+  play(view, {{"began", 100, 100}, {"moved", 103, 97}});
   EXPECT_EQ(view->content->moveDirection, "");
-  h.touch("ended", 103, 97);
+  play(view, {{"ended", 103, 97}});
   h.advance(500);
   EXPECT_EQ(view->content->y, 0);
   EXPECT_EQ(count("beganScroll"), 0);
@@ -96,9 +104,7 @@ TEST_F(ScrollViewTest, AMoveOfExactlyThreePixelsChoosesNoAxisAndATapLeavesNoCoas
 
 TEST_F(ScrollViewTest, TwoSamplesAtTheSameInstantKeepAFiniteSpeed) {
   auto view = makeView(4000);
-  h.touch("began", 100, 300);
-  h.touch("moved", 100, 290);
-  h.touch("moved", 100, 280);
+  play(view, {{"began", 100, 300}, {"moved", 100, 290}, {"moved", 100, 280}});
   // Two moves delivered within one frame carry the same time stamp.
   engine::rt().touch().deliver({"moved", 100, 260, 0});
   engine::rt().touch().deliver({"moved", 100, 240, 0});
@@ -150,19 +156,17 @@ TEST_F(ScrollViewTest, AControlHandsItsDragOverAndTheViewDragsFromThere) {
     }
     return true;
   });
-  h.touch("began", 80, 70);
-  h.touch("moved", 80, 68);
+  play(view, {{"began", 80, 70}, {"moved", 80, 68}});
   EXPECT_FALSE(handedOver);
-  h.touch("moved", 80, 66);  // 4 px: the chip hands over
+  play(view, {{"moved", 80, 66}});  // 4 px: the chip hands over
   ASSERT_TRUE(handedOver);
   ASSERT_EQ(count("contentTouch"), 1);
   EXPECT_EQ(events.back().phase, "press");
   EXPECT_EQ(events.back().yStart, 70);  // the touch keeps where it began
   EXPECT_EQ(engine::rt().touch().focus(0), view->content);
-  h.touch("moved", 80, 56);  // 14 px from the start: the axis is chosen
-  h.touch("moved", 80, 36);  // 30 px from the hand-over point
-  EXPECT_EQ(view->content->y, -30);
-  h.touch("ended", 80, 36);
+  play(view, {{"moved", 80, 56},       // 14 px from the start: the axis is chosen
+              {"moved", 80, 36, -30},  // 30 px from the hand-over point
+              {"ended", 80, 36}});
 }
 
 TEST_F(ScrollViewTest, ScrollToPositionTimesAndBlocking) {
@@ -185,10 +189,7 @@ TEST_F(ScrollViewTest, ScrollToPositionTimesAndBlocking) {
 
 TEST_F(ScrollViewTest, RemovingTheViewStopsItsCoast) {
   auto view = makeView(4000);
-  h.touch("began", 100, 300);
-  h.touch("moved", 100, 290);
-  h.touch("moved", 100, 250);
-  h.touch("ended", 100, 250);
+  play(view, {{"began", 100, 300}, {"moved", 100, 290}, {"moved", 100, 250}, {"ended", 100, 250}});
   auto parent = engine::newGroup();
   parent->insert(view);
   parent->removeSelf();

@@ -41,7 +41,9 @@ TEST_F(JoinWindowTest, PayloadsOpenReplaceAndCloseTheOneWindow) {
     bool hadWindow = play::joinWindowOpen();
     creator::dispatchEvent("makeAlert", payload);
     EXPECT_EQ(play::joinWindowType(), steps[i].windowAfter) << "step " << i;
-    if (previous) EXPECT_EQ(*previous, steps[i].previousRuns) << "step " << i;
+    if (previous) {
+      EXPECT_EQ(*previous, steps[i].previousRuns) << "step " << i;
+    }
     EXPECT_EQ(armed->isCancelled(), hadWindow) << "the time-out goes with the window, step " << i;
     openWindowRuns = play::joinWindowOpen() ? counters.back().get() : nullptr;
   }

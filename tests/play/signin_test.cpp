@@ -77,7 +77,9 @@ TEST_F(SignInTest, LifeCycleEventsClearTheBadgeAndCloseAnInstantJoinOnExit) {
   ASSERT_EQ(closes(), 1);
   for (const auto& text : socket.sent()) {
     Json f = Json::parse(text);
-    if (f.value("action", "") == "join.close") EXPECT_EQ(f["data"].value("gcid", ""), "G:1001");
+    if (f.value("action", "") == "join.close") {
+      EXPECT_EQ(f["data"].value("gcid", ""), "G:1001");
+    }
   }
 }
 

@@ -39,7 +39,9 @@ struct ScrollViewTest : ::testing::Test {
   void play(const widgets::ScrollViewPtr& view, const std::vector<Touch>& touches) {
     for (const auto& t : touches) {
       h.touch(t.phase, t.x, t.y);
-      if (t.contentY) EXPECT_EQ(view->content->y, *t.contentY) << t.phase << " at " << t.x << "," << t.y;
+      if (t.contentY) {
+        EXPECT_EQ(view->content->y, *t.contentY) << t.phase << " at " << t.x << "," << t.y;
+      }
     }
   }
   int count(const std::string& type) const {

@@ -1,7 +1,9 @@
 // The app, headless, against the development peers on 127.0.0.1: the backend and the signalling server run
-// in-process on free ports, a scripted host announces a private room, and the app joins through the simulated
-// plug-in. Sockets complete in real time while the app's clock is virtual, so waits step frames without moving
-// virtual time, bounded by a real-time deadline; the time-out is reached by advancing virtual time explicitly.
+// in-process on free ports, a scripted host announces a private room, and the app starts as the executable
+// starts it (the fake screen-side services, the real HTTP and WebSocket clients, the simulated plug-in), shows
+// the room on its home page and joins it when the row is tapped. Sockets complete in real time while the app's
+// clock is virtual, so waits step frames without moving virtual time, bounded by a real-time deadline; the
+// splash delay and the join time-out are reached by advancing virtual time explicitly.
 #include <gtest/gtest.h>
 
 #ifdef ZONDREL_E2E_PEERS
@@ -10,24 +12,25 @@
 #include <memory>
 #include <thread>
 
-#include "core/creator/alerts.h"
-#include "core/creator/builders/input_windows.h"
 #include "core/creator/event_bus.h"
 #include "core/creator/scramble.h"
 #include "core/globals.h"
 #include "core/signal.h"
-#include "core/transitions.h"
 #include "devpeer/backend.h"
 #include "devpeer/host_client.h"
 #include "devpeer/settings.h"
 #include "devpeer/signal_hub.h"
+#include "engine/services/device.h"
 #include "engine/services/http.h"
 #include "engine/services/native.h"
 #include "engine/services/websocket.h"
+#include "play/main/adverts.h"
 #include "play/main/join.h"
 #include "play/main/join_windows.h"
-#include "play/main/session.h"
+#include "play/main/main.h"
+#include "play/main/startup.h"
 #include "plugins/minecraft_simulated.h"
+#include "servers/home.h"
 #include "support/app_fixture.h"
 #include "support/harness.h"
 #include "ui/sceneward.h"
@@ -60,21 +63,14 @@ class JoinEndToEnd : public ::testing::Test {
                         {"endpointFirst", creator::b64hash("http://" + site + "app/v")},
                         {"plugin", "simulated"},
                         {"device.environment", "device"},
-                        {"device.platform", "iPhone OS"}};
+                        {"device.platform", "Android"}};
     h = std::make_unique<test::Harness>(options);
     // Fakes for the screen-side services, the real clients for the network.
     h->rt().provide<engine::Http>(engine::makeCurlHttp());
     h->rt().provide<engine::WebSocketFactory>(engine::makeBeastWebSockets());
-
     test::resetAppState();
-    auto& g = core::loadGlobals();
-    g.udid = "G:1001";
-    g.nickname = "DevPlayer";
-    g.gamecenter = true;
-    play::registerSessionHandlers();
-    play::plantJoinServer();
-    play::startEngine();
-    ASSERT_TRUE(waitFor([&] { return g.signal->connected(); })) << "the app reaches the signalling server";
+    // One join in adsShowChance shows an interstitial first; these runs draw none, so every join goes at once.
+    play::adsDraw() = [](int n) { return n; };
   }
 
   void TearDown() override {
@@ -83,6 +79,24 @@ class JoinEndToEnd : public ::testing::Test {
     h.reset();
     signal->stop();
     backend->stop();
+  }
+
+  // Brings the app up as the executable does, with its screens, and waits until the home page stands clear of
+  // the splash with the player signed in.
+  void startApp() {
+    static const bool kScenesAdded = [] {
+      play::addSceneInstaller([] { servers::registerHomeScene(); });
+      return true;
+    }();
+    (void)kScenesAdded;
+    play::startMain();
+    engine::device().emitSystemEvent("applicationStart");
+    ASSERT_TRUE(waitFor([] { return play::registrationReleased(); })) << "the settings arrive: " << h->screenText();
+    ASSERT_TRUE(waitFor([] { return core::globals().gamecenter == true; })) << "the player is signed in";
+    h->advance(core::globals().initialSplashAnimDelay + play::kSplashFadeMs + 100);
+    ASSERT_EQ(play::splash(), nullptr) << "the splash has faded";
+    ASSERT_EQ(sceneward::getCurrScene(), "home");
+    ASSERT_TRUE(waitFor([] { return core::globals().signal->connected(); })) << "the app reaches the signalling server";
   }
 
   void startHost(bool neverAnswer = false) {
@@ -97,13 +111,16 @@ class JoinEndToEnd : public ::testing::Test {
     ASSERT_TRUE(host->wait_for_room(std::chrono::seconds(5)));
   }
 
-  // Runs frames at the current virtual time until `done` holds or 10 s of real time have passed.
+  // Runs frames until `done` holds or 10 s of real time have passed. Each frame first gives the sockets one
+  // frame interval of real time, so virtual time runs no faster than real time while the app waits for the
+  // peers: a wait can never reach the app's own time-outs, which lie well past the deadline.
   bool waitFor(const std::function<bool()>& done) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto interval = std::chrono::duration<double, std::milli>(h->rt().frameInterval());
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
-      h->rt().stepAt(h->rt().now());
-      std::this_thread::yield();
+      std::this_thread::sleep_for(interval);
+      h->frames(1);
     }
     return true;
   }
@@ -121,54 +138,52 @@ class JoinEndToEnd : public ::testing::Test {
     return out;
   }
 
-  // Asks for the room list and returns the scripted host's room as the app keeps it.
+  // Waits for the scripted host's room on the home page and returns its record as the app keeps it.
   Json findHostedRoom() {
-    creator::dispatchEvent("restartRoomListener");
     Json found;
-    waitFor([&] {
+    bool shown = waitFor([&] {
       for (const auto& room : core::globals().serversCurrentlyHosted)
         if (room.value("id", Json()) == host->room_id()) found = room;
-      return !found.is_null();
+      auto row = h->byText("Opal Cove");
+      return !found.is_null() && row && test::Harness::visible(row);
     });
-    return found;
+    return shown ? found : Json();
   }
 
-  // What a list screen does for a private room: ask for the password, then join with it.
-  void joinRoomTyping(const Json& room, const std::string& typed, std::function<void()> onJoined = nullptr) {
+  // What the player does for a private room: tap its row, type the password into the window's field, return.
+  void joinRoomTyping(const Json& room, const std::string& typed) {
     ASSERT_NE(room["public_data"].value("password", ""), "") << "a private room asks for its password";
-    std::string entered;
-    bool done = false;
-    creator::makeInputServerPasswordWindow(nullptr, [&](const std::string& text) {
-      entered = text;
-      done = true;
-    });
+    h->tap(h->byText("Opal Cove"));
     h->advance(400);
     h->tap(h->byId("passwordField"));
+    h->frames(1);
     ASSERT_TRUE(native().typeText(typed));
     ASSERT_TRUE(native().pressReturn());
     h->frames(2);
-    ASSERT_TRUE(done);
-    h->advance(400);
-    core::globals().joinServer(
-        "instant", {{"room_id", room["id"]}, {"serverID", room["public_data"]["udid"]}, {"password", entered}},
-        std::move(onJoined));
+    ASSERT_TRUE(play::joinWindowOpen()) << "the window handed the text to the join: " << h->screenText();
+    joinStartedAt = h->now();
   }
 
   std::unique_ptr<devpeer::BackendServer> backend;
   std::unique_ptr<devpeer::SignalServer> signal;
   std::unique_ptr<devpeer::HostClient> host;
   std::unique_ptr<test::Harness> h;
+  /// Virtual time just after the password went to the join, in ms.
+  double joinStartedAt = 0;
 };
 
 TEST_F(JoinEndToEnd, APrivateRoomIsJoinedWithItsPassword) {
   startHost();
+  startApp();
   Json room = findHostedRoom();
   ASSERT_FALSE(room.is_null()) << "the app sees the room";
   EXPECT_EQ(room["public_data"]["password"], "*") << "the room announces only that it is private";
   EXPECT_EQ(room["public_data"]["serverName"], "Opal Cove");
 
+  // The home page's follow-up to a join clears the screen's timers and listeners.
   int joined = 0;
-  joinRoomTyping(room, kRoomPassword, [&] { ++joined; });
+  creator::addRuntimeListener("clearLocalTimersAndListeners", [&](Json&) { ++joined; });
+  joinRoomTyping(room, kRoomPassword);
   EXPECT_EQ(play::joinWindowType(), "joining");
   ASSERT_TRUE(waitFor([&] { return alertShown("Joined!"); })) << h->screenText();
   EXPECT_EQ(joined, 1);
@@ -189,6 +204,7 @@ TEST_F(JoinEndToEnd, APrivateRoomIsJoinedWithItsPassword) {
 
 TEST_F(JoinEndToEnd, AWrongPasswordEndsInTheWrongPasswordAlert) {
   startHost();
+  startApp();
   Json room = findHostedRoom();
   ASSERT_FALSE(room.is_null());
   joinRoomTyping(room, "opal7");
@@ -200,6 +216,7 @@ TEST_F(JoinEndToEnd, AWrongPasswordEndsInTheWrongPasswordAlert) {
 
 TEST_F(JoinEndToEnd, AHostThatNeverAnswersEndsInJoinTimedOut) {
   startHost(true);
+  startApp();
   Json room = findHostedRoom();
   ASSERT_FALSE(room.is_null());
   joinRoomTyping(room, kRoomPassword);
@@ -209,7 +226,7 @@ TEST_F(JoinEndToEnd, AHostThatNeverAnswersEndsInJoinTimedOut) {
     return false;
   };
   ASSERT_TRUE(waitFor(offered)) << "the offer reached the host";
-  h->advance(59000);
+  h->advance(joinStartedAt + 59000 - h->now());
   EXPECT_EQ(play::joinWindowType(), "joining");
   h->advance(1000 + play::kJoinTimeoutFadeMs + 200);
   EXPECT_EQ(play::joinWindowType(), "failedtojoin");
@@ -223,7 +240,8 @@ TEST_F(JoinEndToEnd, AHostThatNeverAnswersEndsInJoinTimedOut) {
 }
 
 TEST_F(JoinEndToEnd, APocketMineJoinReachesJoined) {
-  play::joinServer("pocketmine", {{"ip", "127.0.0.1"}, {"port", "19132"}, {"serverID", 77}}, nullptr);
+  startApp();
+  core::globals().joinServer("pocketmine", {{"ip", "127.0.0.1"}, {"port", "19132"}, {"serverID", 77}}, nullptr);
   ASSERT_TRUE(waitFor([&] { return alertShown("Joined!"); })) << h->screenText();
   EXPECT_EQ(native().lastAlert()->buttons, std::vector<std::string>{"Disconnect"});
   auto* mc = dynamic_cast<plugins::SimulatedMinecraftPlugin*>(core::globals().minecraft.get());

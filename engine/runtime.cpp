@@ -65,9 +65,18 @@ GroupPtr Runtime::stagePtr() { return stage_; }
 Group& Runtime::overlay() { return *overlay_; }
 GroupPtr Runtime::overlayPtr() { return overlay_; }
 
-void Runtime::step() { stepAt(static_cast<double>(frame_ + 1) * frameInterval()); }
+void Runtime::step() {
+  ++virtualSteps_;
+  runAt(virtualOrigin_ + static_cast<double>(virtualSteps_) * frameInterval());
+}
 
 void Runtime::stepAt(double timeMs) {
+  runAt(timeMs);
+  virtualOrigin_ = now_;
+  virtualSteps_ = 0;
+}
+
+void Runtime::runAt(double timeMs) {
   if (timeMs > now_) now_ = timeMs;
   ++frame_;
   runFrame();

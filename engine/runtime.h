@@ -81,9 +81,9 @@ class Runtime {
   int64_t frameCount() const { return frame_; }
   double frameInterval() const { return 1000.0 / config_.screen.fps; }
 
-  /// Runs one frame at the given time (real clock) ...
+  /// Runs one frame at the given time (real clock; a time before the last frame's keeps the last one) ...
   void stepAt(double timeMs);
-  /// ... or one frame interval after the last one (virtual clock).
+  /// ... or one frame interval after the last one (virtual clock), carrying on from wherever the clock is.
   void step();
   /// Steps virtual frames until `ms` have passed.
   void advance(double ms);
@@ -126,10 +126,15 @@ class Runtime {
  private:
   [[noreturn]] static void missingService(const char* name);
   void runFrame();
+  void runAt(double timeMs);
 
   Config config_;
   double now_ = 0;
   int64_t frame_ = 0;
+  // Virtual frames are counted from the last real-clock frame, so their times stay exact multiples of the
+  // interval instead of gathering rounding errors from repeated addition.
+  double virtualOrigin_ = 0;
+  int64_t virtualSteps_ = 0;
   std::shared_ptr<Group> stage_;
   std::shared_ptr<Group> overlay_;
   std::unique_ptr<TimerSystem> timers_;

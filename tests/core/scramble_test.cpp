@@ -37,7 +37,7 @@ TEST(ScrambleTest, EncodeFollowsTheStandardAlphabetAndPadding) {
 }
 
 TEST(ScrambleTest, DecodeSkipsForeignCharactersAndInnerPadding) {
-  for (const std::string& noisy : {"Y WJj", "YW\nJj", "Y=WJj", "YWJj==", "*Y-W.J\tj"}) {
+  for (const char* noisy : {"Y WJj", "YW\nJj", "Y=WJj", "YWJj==", "*Y-W.J\tj"}) {
     EXPECT_EQ(b64decode(noisy), "abc") << noisy;
   }
   // Bits that do not make a whole byte are dropped.

@@ -111,16 +111,14 @@ class JoinEndToEnd : public ::testing::Test {
     ASSERT_TRUE(host->wait_for_room(std::chrono::seconds(5)));
   }
 
-  // Runs frames until `done` holds or 10 s of real time have passed. Each frame first gives the sockets one
-  // frame interval of real time, so virtual time runs no faster than real time while the app waits for the
-  // peers: a wait can never reach the app's own time-outs, which lie well past the deadline.
+  // Runs frames until `done` holds or 10 s of real time have passed. The frames keep virtual time where it
+  // is, so waiting for the peers never moves the app towards its own time-outs.
   bool waitFor(const std::function<bool()>& done) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    auto interval = std::chrono::duration<double, std::milli>(h->rt().frameInterval());
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(interval);
-      h->frames(1);
+      h->rt().stepAt(h->rt().now());
+      std::this_thread::yield();
     }
     return true;
   }

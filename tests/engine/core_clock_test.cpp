@@ -53,6 +53,15 @@ TEST_F(FrameClock, ZeroDelayWaitsForTheNextFrameAndCallbacksMayAddTimers) {
   EXPECT_EQ(inner, 1);
 }
 
+TEST_F(FrameClock, VirtualFramesCarryOnFromARealClockFrame) {
+  frames(2);
+  rt().stepAt(5000);
+  rt().stepAt(10);  // an earlier time keeps the clock where it is
+  EXPECT_DOUBLE_EQ(rt().now(), 5000);
+  frames(3);
+  EXPECT_DOUBLE_EQ(rt().now(), 5000 + 3 * 1000.0 / 60);
+}
+
 TEST_F(FrameClock, EnterFrameOrderAndRemovalInsideCallback) {
   std::vector<int> calls;
   int second = 0;

@@ -57,8 +57,11 @@ TEST_F(TableViewTest, OnlyRowsWithinTheMarginOfTheWindowOwnViews) {
   h.drag({{150, 300}, {150, 290}, {150, 240}, {150, 200}});
   h.advance(2000);
   EXPECT_LT(list->getContentPosition(), -1000);
-  for (auto& r : list->rows)
-    if (r->view) EXPECT_EQ(r->view->y, list->getContentPosition() + r->topOffset);
+  for (auto& r : list->rows) {
+    if (r->view) {
+      EXPECT_EQ(r->view->y, list->getContentPosition() + r->topOffset);
+    }
+  }
 }
 
 TEST_F(TableViewTest, CategoryRowsStickAndThePreviousOneReturnsWhenScrolledBack) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "core/creator/builders/display_basics.h"
 #include "core/globals.h"
 #include "engine/display.h"
 #include "engine/runtime.h"
@@ -40,13 +41,8 @@ Registry& registry() {
 // A transparent full-screen rectangle that takes every touch and tap, so nothing under a held-back alert can be
 // pressed before it appears.
 engine::ObjectPtr makeBlocker() {
-  const core::Globals& g = core::globals();
-  auto r = engine::newRect(g._W / 2, g._H / 2, g._W, g._H);
-  r->alpha = 0;
-  r->isHitTestable = true;
+  auto r = makePreventTouch();
   r->id = "alertHoldBlocker";
-  r->addTouchListener([](const engine::TouchEvent&) { return true; });
-  r->addTapListener([](const engine::TapEvent&) { return true; });
   return r;
 }
 

@@ -7,11 +7,8 @@
 #include "engine/touch.h"
 #include "engine/transition.h"
 
-#if __has_include("engine/services/http.h")
 #include "engine/services/http.h"
 #include "engine/services/settings.h"
-#define ZONDREL_DEMO_HTTP 1
-#endif
 
 namespace app {
 namespace {
@@ -106,7 +103,6 @@ void makeTween(float w) {
 }
 
 void makeBackendStatus(float w) {
-#ifdef ZONDREL_DEMO_HTTP
   auto status = engine::newText("Backend: asking...", w / 2, 460, "", 13);
   status->setFillColor(0.8f, 0.85f, 0.9f);
   engine::HttpRequest req;
@@ -120,9 +116,6 @@ void makeBackendStatus(float w) {
     s->setText(e.isError ? "Backend: not reachable" : "Backend: HTTP " + std::to_string(e.status));
   };
   engine::http().request(std::move(req));
-#else
-  (void)w;
-#endif
 }
 
 }  // namespace

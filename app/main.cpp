@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/demo_scene.h"
+#include "engine/paths.h"
 #include "engine/services/device.h"
 #include "engine/services/install.h"
 #include "engine/services/native.h"
@@ -21,10 +22,7 @@
 #include "engine/shell/screen.h"
 #include "engine/shell/window_shell.h"
 
-#if __has_include("play/main/main.h")
 #include "play/main/main.h"
-#define ZONDREL_HAS_STARTUP 1
-#endif
 
 namespace {
 
@@ -83,7 +81,7 @@ engine::Runtime::Config makeConfig(const engine::Settings& s) {
   std::string base = home && *home ? std::string(home) : std::filesystem::temp_directory_path().string();
   engine::Runtime::Config c;
   c.screen = engine::screenForDevice(s.get("device"));
-  c.dirs.resource = s.getString("resourceDir", ZONDREL_SOURCE_DIR "/assets");
+  c.dirs.resource = s.getString("resourceDir", engine::sourceDir() + "/assets");
   c.dirs.documents = directory(s, "documentsDir", base + "/.local/share/zondrel/documents");
   c.dirs.temporary = directory(s, "temporaryDir", base + "/.cache/zondrel/tmp");
   return c;
@@ -93,16 +91,11 @@ engine::Runtime::Config makeConfig(const engine::Settings& s) {
 // application-start event follows once it is up.
 void start(const engine::Settings& s, const Options& o) {
   engine::installRealServices(s);
-#ifdef ZONDREL_HAS_STARTUP
   if (!o.demo) {
     play::startMain();
   } else {
     app::showDemoScene();
   }
-#else
-  (void)o;
-  app::showDemoScene();
-#endif
   engine::device().emitSystemEvent("applicationStart");
 }
 

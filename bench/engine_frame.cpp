@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/display.h"
+#include "engine/paths.h"
 #include "engine/render/renderer.h"
 #include "engine/shell/headless_shell.h"
 #include "engine/shell/screen.h"
@@ -21,7 +22,7 @@ namespace {
 engine::Runtime::Config config(const std::string& root) {
   engine::Runtime::Config c;
   c.screen = engine::screenForDevice(engine::Json{{"pixelWidth", 750}, {"pixelHeight", 1334}});
-  c.dirs.resource = ZONDREL_SOURCE_DIR "/assets";
+  c.dirs.resource = engine::sourceDir() + "/assets";
   c.dirs.documents = root;
   c.dirs.temporary = root;
   return c;

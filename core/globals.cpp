@@ -8,14 +8,8 @@
 #include "engine/services/settings.h"
 #include "engine/services/sound.h"
 
-#if __has_include("core/signal.h")
 #include "core/signal.h"
-#define ZONDREL_HAVE_SIGNAL 1
-#endif
-#if __has_include("plugins/minecraft.h")
 #include "plugins/minecraft.h"
-#define ZONDREL_HAVE_PLUGIN 1
-#endif
 
 namespace core {
 namespace {
@@ -168,22 +162,16 @@ Globals& loadGlobals() {
 
   const engine::Settings* settings = engine::rt().find<engine::Settings>();
   bool simulator = g.environment == "simulator";
-#ifdef ZONDREL_HAVE_SIGNAL
   std::string host = settings ? settings->getString("signallingHost", "127.0.0.1") : "127.0.0.1";
   int port =
       settings ? static_cast<int>(settings->getInt("signallingPort", kDefaultSignallingPort)) : kDefaultSignallingPort;
   g.signal = makeSignalClient(host, port, simulator);
-#else
-  std::cout << "globals: no signalling client in this build" << std::endl;
-#endif
-#ifdef ZONDREL_HAVE_PLUGIN
   // In the simulator nothing is loaded and callers skip every plug-in operation; on a device a plug-in that
   // cannot be loaded is replaced by the do-nothing substitute so the app still runs.
   if (!simulator) {
     g.minecraft = plugins::loadMinecraftPlugin(settings ? settings->getString("plugin") : "");
     if (!g.minecraft) g.minecraft = std::make_shared<plugins::NullMinecraftPlugin>();
   }
-#endif
   return g;
 }
 

@@ -21,4 +21,11 @@ bool isPlainFileName(const std::string& name) {
   return name.find("..") == std::string::npos;
 }
 
+// The folder is compiled into this one file only, so that the rest of the build does not depend on where the
+// checkout lies.
+const std::string& sourceDir() {
+  static const std::string dir = ZONDREL_SOURCE_DIR;
+  return dir;
+}
+
 }  // namespace engine

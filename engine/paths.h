@@ -13,4 +13,7 @@ std::string pathFor(const std::string& name, BaseDir dir);
 /// True for a name with no path separator, no "..", not empty and no NUL: safe to use as a file name.
 bool isPlainFileName(const std::string& name);
 
+/// The folder this build was configured from: its assets and settings are the defaults.
+const std::string& sourceDir();
+
 }  // namespace engine

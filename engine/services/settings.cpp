@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/paths.h"
 #include "engine/runtime.h"
 
 namespace engine {
@@ -38,13 +39,7 @@ Settings Settings::loadFile(const std::string& path) {
   return Settings(std::move(j));
 }
 
-std::string Settings::defaultFile() {
-#ifdef ZONDREL_SOURCE_DIR
-  return std::string(ZONDREL_SOURCE_DIR) + "/settings/default.json";
-#else
-  return "settings/default.json";
-#endif
-}
+std::string Settings::defaultFile() { return sourceDir() + "/settings/default.json"; }
 
 Settings Settings::fromCommandLine(const std::vector<std::string>& args, const std::string& defaultPath,
                                    std::vector<std::string>* rest) {

@@ -26,10 +26,7 @@
 #include "play/main/signin.h"
 #include "ui/input_field_adapter.h"
 #include "ui/sceneward.h"
-#if __has_include("play/main/session.h")
 #include "play/main/session.h"
-#define ZONDREL_HAS_SESSION 1
-#endif
 
 namespace play {
 namespace {
@@ -281,9 +278,7 @@ void onAppInfo(const Json& answer) {
   bool simulator = g.environment == "simulator";
   applyAppInfo(answer);
   if (simulator) startBackgroundRefresh();
-#ifdef ZONDREL_HAS_SESSION
   if (!simulator) startEngine();
-#endif
   state().released = true;
   creator::dispatchEvent("addUser");
   fadeSplash();
@@ -332,10 +327,8 @@ void startMain() {
   // 6. Adverts, Android only.
   if (g.os == "Android") setupAdverts();
     // 8-10. The session controller: its app-event, signalling and plug-in listeners, and joinServer.
-#ifdef ZONDREL_HAS_SESSION
   registerSessionHandlers();
   plantJoinServer();
-#endif
   // 11. Start, resume and close of the application.
   registerSystemEvents();
   // 12. The splash, above the scene manager's layers.

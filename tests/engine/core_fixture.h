@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/display.h"
+#include "engine/paths.h"
 #include "engine/runtime.h"
 #include "engine/timer.h"
 #include "engine/touch.h"
@@ -20,7 +21,7 @@ class EngineTest : public ::testing::Test {
     dir_ = mkdtemp(tmpl);
     engine::Runtime::Config c;
     c.screen = {320, 480, 1, 60};
-    c.dirs = {std::string(ZONDREL_SOURCE_DIR) + "/assets", dir_ + "/docs", dir_ + "/tmp"};
+    c.dirs = {engine::sourceDir() + "/assets", dir_ + "/docs", dir_ + "/tmp"};
     std::filesystem::create_directories(c.dirs.documents);
     std::filesystem::create_directories(c.dirs.temporary);
     runtime_ = std::make_unique<engine::Runtime>(c);

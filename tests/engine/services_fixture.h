@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 
+#include "engine/paths.h"
 #include "engine/runtime.h"
 #include "engine/services/install.h"
 
@@ -21,7 +22,7 @@ class ServiceTest : public ::testing::Test {
     std::filesystem::create_directories(root_ / "doc");
     std::filesystem::create_directories(root_ / "tmp");
     engine::Runtime::Config c;
-    c.dirs = {std::string(ZONDREL_SOURCE_DIR) + "/assets", (root_ / "doc").string(), (root_ / "tmp").string()};
+    c.dirs = {engine::sourceDir() + "/assets", (root_ / "doc").string(), (root_ / "tmp").string()};
     rt_ = std::make_unique<engine::Runtime>(c);
     engine::installFakeServices();
   }

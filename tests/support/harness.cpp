@@ -7,14 +7,12 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/paths.h"
 #include "engine/services/settings.h"
 #include "engine/shell/screen.h"
 #include "engine/touch.h"
 
-#if __has_include("engine/services/install.h")
 #include "engine/services/install.h"
-#define ZONDREL_HARNESS_HAS_FAKES 1
-#endif
 
 namespace test {
 namespace {
@@ -51,7 +49,7 @@ Harness::Harness() : Harness(Options{}) {}
 Harness::Harness(Options options) : root_(makeRoot()) {
   engine::Runtime::Config config;
   config.screen = options.screen;
-  config.dirs.resource = ZONDREL_SOURCE_DIR "/assets";
+  config.dirs.resource = engine::sourceDir() + "/assets";
   config.dirs.documents = root_ + "/documents";
   config.dirs.temporary = root_ + "/tmp";
   std::filesystem::create_directories(config.dirs.documents);
@@ -62,9 +60,7 @@ Harness::Harness(Options options) : root_(makeRoot()) {
   if (options.settings.is_object())
     for (const auto& [key, value] : options.settings.items()) settings->set(key, value);
   rt().provide<engine::Settings>(settings);
-#ifdef ZONDREL_HARNESS_HAS_FAKES
   if (options.fakeServices) engine::installFakeServices(*settings);
-#endif
 }
 
 Harness::~Harness() {

@@ -12,6 +12,7 @@
 #include "core/globals.h"
 #include "core/transitions.h"
 #include "engine/display.h"
+#include "engine/paths.h"
 #include "play/main/join_windows.h"
 #include "play/main/startup.h"
 #include "support/harness.h"
@@ -76,7 +77,7 @@ std::string scaled(const std::string& name, const char* suffix) {
 }
 
 TEST(Assets, EveryAskedImageHasItsSizeAtEachScale) {
-  const std::string dir = ZONDREL_SOURCE_DIR "/assets/";
+  const std::string dir = engine::sourceDir() + "/assets/";
   for (const Asset& a : askedFor()) {
     const std::pair<std::string, int> files[] = {{a.name, 1}, {scaled(a.name, "@2x"), 2}, {scaled(a.name, "@3x"), 3}};
     for (const auto& [file, k] : files) {

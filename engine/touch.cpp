@@ -75,10 +75,15 @@ ObjectPtr TouchDispatcher::focus(int touchId) const {
   return it->second.focus.lock();
 }
 
+double TouchDispatcher::startTime(int touchId, double fallback) const {
+  auto it = active_.find(touchId);
+  return it == active_.end() ? fallback : it->second.timeStart;
+}
+
 void TouchDispatcher::deliver(const RawTouch& t) {
-  if (t.phase == "began") active_[t.id] = Active{t.x, t.y};
+  if (t.phase == "began") active_[t.id] = Active{t.x, t.y, 0, rt().now()};
   auto found = active_.find(t.id);
-  if (found == active_.end()) found = active_.emplace(t.id, Active{t.x, t.y}).first;
+  if (found == active_.end()) found = active_.emplace(t.id, Active{t.x, t.y, 0, rt().now()}).first;
   {
     Active& a = found->second;
     a.maxDistance = std::max(a.maxDistance, std::hypot(t.x - a.xStart, t.y - a.yStart));

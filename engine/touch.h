@@ -27,6 +27,8 @@ class TouchDispatcher {
   void setFocus(const ObjectPtr& object, int touchId = 0);
   /// The object that has the touch, if any.
   ObjectPtr focus(int touchId = 0) const;
+  /// When touch `touchId` began (the time of its "began" phase), or `fallback` when it is not down.
+  double startTime(int touchId, double fallback) const;
 
   /// Objects under (x, y) with touch (or tap) listeners, front to back, in the order they are offered.
   std::vector<ObjectPtr> hitTest(float x, float y, bool forTap = false) const;
@@ -38,6 +40,7 @@ class TouchDispatcher {
   struct Active {
     float xStart = 0, yStart = 0;
     float maxDistance = 0;
+    double timeStart = 0;
     std::weak_ptr<DisplayObject> focus;
     bool focused = false;
   };

@@ -1,11 +1,15 @@
-// The table view: which rows own views, pinned category rows, the row touch events, and row deletion.
+// The table view: which rows own views, pinned category rows, the row touch events, row deletion, render
+// passes that the rows' own callbacks change under them, and rows that outlive their list.
 #include "ui/widgets/table_view.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/touch.h"
 #include "support/harness.h"
 
 namespace {
@@ -18,8 +22,7 @@ struct TableViewTest : ::testing::Test {
   widgets::TableViewPtr list;
 
   // A 300 x 400 list at the top-left corner; rows of 56 px, with a category row at each given index.
-  void makeList(int rowCount, std::vector<int> categoryAt = {}) {
-    widgets::TableViewOptions o;
+  void makeList(int rowCount, std::vector<int> categoryAt = {}, widgets::TableViewOptions o = {}) {
     o.width = 300;
     o.height = 400;
     list = widgets::newTableView(o);
@@ -38,6 +41,31 @@ struct TableViewTest : ::testing::Test {
     for (auto& r : list->rows)
       if (r->view) out.push_back(r->index);
     return out;
+  }
+  // What is wrong with the row views, or "": every row in the render window has a view at its place, no row
+  // outside has one, and the views layer holds exactly those views in row order.
+  std::string layoutFault() const {
+    const float Y = list->getContentPosition(), T = list->renderThresh;
+    int views = 0;
+    for (auto& r : list->rows) {
+      bool inWindow = Y + r->topOffset + r->height > -T && Y + r->topOffset < 400 + T;
+      std::string name = "row " + r->id.dump();
+      if (inWindow && !r->view) return name + " has no view";
+      if (!inWindow && r->view) return name + " keeps a view outside the window";
+      if (!r->view) continue;
+      ++views;
+      if (r->view->isRemoved()) return name + " holds a removed view";
+      if (r->view->y != Y + r->topOffset) return name + " is drawn at the wrong place";
+      if (r->view->index != r->index) return name + "'s view has a stale index";
+    }
+    if (list->virtual_->numChildren() != views) return "views left in the layer without a row";
+    int last = 0;
+    for (int i = 0; i < list->virtual_->numChildren(); ++i) {
+      auto* v = dynamic_cast<widgets::RowView*>(list->virtual_->at(i).get());
+      if (!v || v->index <= last) return "views out of row order";
+      last = v->index;
+    }
+    return "";
   }
   static std::vector<int> range(int a, int b) {
     std::vector<int> v;
@@ -195,6 +223,195 @@ TEST_F(TableViewTest, ScrollToYClampsToTheEnds) {
   list->scrollRegardlessOfConditions = true;
   list->scrollToY(-5000);
   EXPECT_EQ(list->getContentPosition(), -5000);
+}
+
+TEST_F(TableViewTest, ARenderPassStaysSoundWhenOnRenderChangesTheList) {
+  using Act = std::function<void(widgets::TableView&, const RowEvent&)>;
+  auto insertAt = [](int rowNr, int count) {
+    return [=](widgets::TableView& l, const RowEvent&) {
+      for (int i = 0; i < count; ++i) {
+        widgets::RowOptions r;
+        r.id = "new" + std::to_string(i);
+        if (rowNr > 0) r.rowNr = rowNr;
+        l.insertRow(r);
+      }
+    };
+  };
+  struct Case {
+    std::string name;
+    int onRow;  // the row whose first render acts
+    Act act;
+    std::function<void()> check;
+  };
+  std::map<std::string, int> renders;
+  std::vector<Case> cases = {
+      {"inserts so many rows above that the row array moves", 3, insertAt(1, 40),
+       [&] {
+         EXPECT_EQ(list->rows.size(), 60u);
+         EXPECT_EQ(list->findRow(3)->index, 43);
+       }},
+      {"appends rows below, as a load-more row does", 11, insertAt(0, 5), [&] { EXPECT_EQ(list->rows.size(), 25u); }},
+      {"deletes a row above", 5, [](widgets::TableView& l, const RowEvent&) { l.deleteRow(1); },
+       [&] {
+         EXPECT_EQ(list->rows.size(), 19u);
+         EXPECT_EQ(list->rows[0]->id, 2);
+       }},
+      {"deletes itself", 4, [](widgets::TableView& l, const RowEvent& e) { l.deleteRow(e.row); },
+       [&] { EXPECT_FALSE(list->findRow(4)); }},
+      {"deletes every row", 3, [](widgets::TableView& l, const RowEvent&) { l.deleteAllRows(); },
+       [&] { EXPECT_TRUE(list->rows.empty()); }},
+      {"asks for row 1 again", 6,
+       [](widgets::TableView& l, const RowEvent&) {
+         l.rows[0]->reRender = true;
+         l.renderPass();
+       },
+       [&] { EXPECT_EQ(renders["1"], 2); }},
+      {"scrolls the list", 3, [](widgets::TableView& l, const RowEvent&) { l.scrollToY(-300); },
+       [&] { EXPECT_EQ(list->getContentPosition(), -300); }},
+  };
+  for (auto& c : cases) {
+    renders.clear();
+    bool acted = false;
+    widgets::TableViewOptions o;
+    o.onRowRender = [&](const RowEvent& e) {
+      ++renders[e.id.dump()];
+      if (!acted && e.id == c.onRow) {
+        acted = true;
+        c.act(*e.parent, e);
+      }
+    };
+    makeList(20, {}, o);
+    EXPECT_TRUE(acted) << c.name;
+    EXPECT_EQ(layoutFault(), "") << c.name;
+    c.check();
+    // The list goes on working: a drag lays the rows out afresh.
+    h.drag({{150, 300}, {150, 250}, {150, 200}});
+    h.advance(1000);
+    EXPECT_EQ(layoutFault(), "") << c.name << ", after a drag";
+    list->removeSelf();
+  }
+}
+
+TEST_F(TableViewTest, OnlyTheRowTheHeaderStandsInForIsHidden) {
+  widgets::TableViewOptions o;
+  o.categoryYPos = 100;  // headers stick 100 px down, below a bar
+  makeList(30, {1, 3}, o);
+  list->scrollToY(-40);  // row 1 at -40..16 (partly in sight), row 3 at 72 over the band
+  list->renderPass();
+  ASSERT_TRUE(list->category);
+  EXPECT_EQ(list->category->index, 3);
+  EXPECT_TRUE(list->rows[0]->view->isVisible);
+  EXPECT_FALSE(list->rows[2]->view->isVisible);
+  list->scrollToY(0);  // row 3 back below the band: row 1 sticks again
+  list->renderPass();
+  ASSERT_TRUE(list->category);
+  EXPECT_EQ(list->category->index, 1);
+  EXPECT_FALSE(list->rows[0]->view->isVisible);
+  EXPECT_TRUE(list->rows[2]->view->isVisible);
+}
+
+TEST_F(TableViewTest, AStuckHeaderFollowsItsRowWhenARowAboveIsDeleted) {
+  int headerRenders = 0;
+  widgets::TableViewOptions o;
+  o.onRowRender = [&](const RowEvent& e) {
+    if (e.view == e.parent->category) ++headerRenders;
+  };
+  makeList(40, {1, 12}, o);
+  list->scrollToY(-616);
+  ASSERT_TRUE(list->category);
+  ASSERT_EQ(list->category->index, 12);
+  headerRenders = 0;
+  list->deleteRow(3);
+  ASSERT_TRUE(list->category);
+  EXPECT_EQ(list->category->index, 11);
+  EXPECT_EQ(list->rowAt(11)->id, 12);
+  EXPECT_EQ(headerRenders, 0) << "the header is not built again for the same row";
+}
+
+TEST_F(TableViewTest, APressCountsFromWhenTheFingerCameDownNotFromAHandOver) {
+  // Row 2 holds a control that keeps the touch until the finger moves, then hands it to the list.
+  widgets::TableViewOptions o;
+  o.onRowRender = [this](const RowEvent& e) {
+    if (e.id != 2) return;
+    auto chip = engine::newRect(0, 0, 300, 56, e.view.get());
+    chip->anchorX = chip->anchorY = 0;
+    chip->addTouchListener([this](const engine::TouchEvent& t) {
+      if (t.phase == "began") engine::rt().touch().setFocus(t.target, t.id);
+      if (t.phase == "moved") list->takeFocus(t);
+      return true;
+    });
+  };
+  makeList(10, {}, o);
+  h.touch("began", 150, 80);
+  h.advance(80);
+  h.touch("moved", 150, 81);  // the hand-over
+  EXPECT_TRUE(rowEvents.empty());
+  h.advance(45);  // over 110 ms since the finger came down, well under it since the hand-over
+  EXPECT_EQ(rowEvents, (std::vector<std::string>{"press:2"}));
+  h.touch("ended", 150, 81);
+  h.advance(100);
+  EXPECT_EQ(rowEvents, (std::vector<std::string>{"press:2", "release:2"}));
+}
+
+TEST_F(TableViewTest, AListGoesIntoItsParentAndFindsRowsById) {
+  auto screen = engine::newGroup();
+  widgets::TableViewOptions o;
+  o.parent = screen.get();
+  o.width = 300;
+  o.height = 400;
+  list = widgets::newTableView(o);
+  EXPECT_EQ(test::Harness::parent(list), screen);
+  for (const char* id : {"searchRow", "userRow", "loadMore"}) {
+    widgets::RowOptions r;
+    r.id = id;
+    list->insertRow(r);
+  }
+  ASSERT_TRUE(list->findRow("userRow"));
+  EXPECT_EQ(list->findRow("userRow")->index, 2);
+  EXPECT_FALSE(list->findRow("nobody"));
+  EXPECT_FALSE(list->findRow(2)) << "an id is matched by value and type, not by position";
+  screen->removeSelf();  // the list's clean-up runs with its screen
+  EXPECT_TRUE(list->isRemoved());
+  EXPECT_FALSE(list->category);
+}
+
+TEST_F(TableViewTest, RowsTakeTheListsLookUnlessTheyBringTheirOwnAndOutliveTheirList) {
+  const engine::Color blue{0, 0, 1, 1}, red{1, 0, 0, 1};
+  std::vector<std::string> seen;
+  widgets::TableViewOptions o;
+  o.width = 300;
+  o.height = 400;
+  o.rowColor = blue;
+  o.onRowRender = [&](const RowEvent& e) { seen.push_back("list:" + e.id.dump()); };
+  list = widgets::newTableView(o);
+  widgets::RowOptions plain, own;
+  plain.id = 1;
+  own.id = 2;
+  own.rowColor = red;
+  own.onRender = [&](const RowEvent& e) { seen.push_back("own:" + e.id.dump()); };
+  list->insertRow(plain);
+  list->insertRow(own);
+  EXPECT_EQ(seen, (std::vector<std::string>{"list:1", "own:2"}));
+  EXPECT_EQ(list->rows[0]->view->background->fill, blue);
+  EXPECT_EQ(list->rows[1]->view->background->fill, red);
+  EXPECT_TRUE(list->rows[0]->fields.is_null());
+  list->rows[0]->fields["page"] = 2;  // a screen's first write makes it a record
+  EXPECT_EQ(list->rows[0]->fields["page"], 2);
+
+  // Handles a screen kept stay readable after their row is deleted and after the list is gone.
+  widgets::RowPtr deleted = list->rows[0], kept = list->rows[1];
+  list->deleteRow(deleted);
+  EXPECT_EQ(deleted->id, 1);
+  EXPECT_EQ(kept->index, 1);
+  std::weak_ptr<widgets::TableView> gone = list;
+  list->removeSelf();
+  list.reset();
+  h.frames(2);
+  ASSERT_TRUE(gone.expired());
+  EXPECT_EQ(kept->id, 2);
+  EXPECT_EQ(kept->rowColor(), red);
+  EXPECT_EQ(kept->top(), 0);
+  EXPECT_FALSE(kept->onEvent());
 }
 
 }  // namespace

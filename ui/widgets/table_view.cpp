@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <new>
+#include <tuple>
 
 #include "core/transitions.h"
 #include "engine/easing.h"
@@ -27,11 +30,110 @@ int paceFor(double speed) {
   return 0;
 }
 
+constexpr int kMaxPassRounds = 16;                        // walks of one pass while callbacks keep changing the rows
+constexpr size_t kFirstBlock = 64, kLargestBlock = 1024;  // rows per pool block
+
 }  // namespace
+
+// Rows are carved from blocks that grow to a fixed size, so a long list costs one slot per row rather than one
+// heap block and a control block each. The pool also keeps what its rows share: the palette of their colours.
+// It belongs to its list and outlives it while a screen still holds one of its rows.
+class RowPool {
+ public:
+  TableView* list = nullptr;  // null once the list is gone
+  float listY = 0;            // the list's content y at its last pass
+  std::vector<engine::Color> palette;
+
+  RowPtr make() {
+    if (!free_) grow();
+    Slot* slot = free_;
+    free_ = slot->next;
+    auto* row = new (slot->storage) TableRow();
+    row->pool_ = this;
+    ++live_;
+    return RowPtr(row);
+  }
+
+  void release(TableRow* row) {
+    row->~TableRow();
+    auto* slot = reinterpret_cast<Slot*>(row);
+    slot->next = free_;
+    free_ = slot;
+    --live_;
+    if (!list && live_ == 0) delete this;
+  }
+
+  /// The list is going: the pool goes with its last row.
+  void detach() {
+    list = nullptr;
+    if (live_ == 0) delete this;
+  }
+
+  uint32_t colorEntry(const engine::Color& c) {
+    auto key = std::make_tuple(c.r, c.g, c.b, c.a);
+    auto [it, fresh] = paletteIndex_.emplace(key, static_cast<uint32_t>(palette.size()));
+    if (fresh) palette.push_back(c);
+    return it->second;
+  }
+
+ private:
+  union Slot {
+    Slot* next;
+    alignas(TableRow) unsigned char storage[sizeof(TableRow)];
+  };
+  void grow() {
+    size_t n = blocks_.empty() ? kFirstBlock : std::min(blockSize_ * 2, kLargestBlock);
+    blockSize_ = n;
+    blocks_.push_back(std::make_unique<Slot[]>(n));
+    Slot* block = blocks_.back().get();
+    for (size_t i = n; i-- > 0;) {
+      block[i].next = free_;
+      free_ = &block[i];
+    }
+  }
+  std::vector<std::unique_ptr<Slot[]>> blocks_;
+  std::map<std::tuple<float, float, float, float>, uint32_t> paletteIndex_;
+  Slot* free_ = nullptr;
+  size_t blockSize_ = 0;
+  size_t live_ = 0;
+};
+
+RowPtr::~RowPtr() {
+  if (p_ && --p_->refs_ == 0) p_->pool_->release(p_);
+}
+
+float TableRow::top() const { return (inList_ ? pool_->listY : ownY_) + topOffset; }
+engine::Color TableRow::rowColor() const { return pool_->palette[rowColor_]; }
+engine::Color TableRow::lineColor() const { return pool_->palette[lineColor_]; }
+void TableRow::setRowColor(const engine::Color& color) { rowColor_ = pool_->colorEntry(color); }
+void TableRow::setLineColor(const engine::Color& color) { lineColor_ = pool_->colorEntry(color); }
+
+namespace {
+const RowCallback kNoCallback;
+}
+
+const RowCallback& TableRow::onRender() const {
+  if (own_ && own_->onRender) return own_->onRender;
+  return pool_->list ? pool_->list->onRowRender : kNoCallback;
+}
+const RowCallback& TableRow::onEvent() const {
+  if (own_ && own_->onEvent) return own_->onEvent;
+  return pool_->list ? pool_->list->onRowEvent : kNoCallback;
+}
+void TableRow::setOnRender(RowCallback fn) {
+  if (!own_) own_ = std::make_unique<OwnCallbacks>();
+  own_->onRender = std::move(fn);
+}
+void TableRow::setOnEvent(RowCallback fn) {
+  if (!own_) own_ = std::make_unique<OwnCallbacks>();
+  own_->onEvent = std::move(fn);
+}
+
+TableView::TableView() : pool_(new RowPool) { pool_->list = this; }
 
 TableViewPtr newTableView(const TableViewOptions& o) {
   auto view = std::make_shared<TableView>();
-  engine::rt().stage().insert(view);
+  place(view, o.parent);
   ScrollViewOptions so;
   so.left = o.left;
   so.top = o.top;
@@ -65,6 +167,9 @@ void TableView::setup(const TableViewOptions& o) {
   scrollRegardlessOfConditions = o.scrollRegardlessOfConditions;
   userListener = o.listener;
   noLines = o.noLines;
+  onRowRender = o.onRowRender;
+  onRowEvent = o.onRowEvent;
+  pool_->palette = {o.rowColor, o.lineColor};
   content->y = topPadding;
   fixed->y = o.categoryYPos;
 
@@ -83,14 +188,25 @@ void TableView::setup(const TableViewOptions& o) {
 TableView::~TableView() {
   if (engine::Runtime::exists() && rowListener_) engine::rt().removeEnterFrame(rowListener_);
   for (auto& r : rows) {
-    r->ownY_ = *passY_;
-    r->listY_.reset();
+    r->ownY_ = pool_->listY;
+    r->inList_ = false;
   }
+  rows.clear();
+  rendered_.clear();
+  currentSelectedRow_ = nullptr;
+  headerRow_ = nullptr;
+  pool_->detach();
 }
 
 RowPtr TableView::rowAt(int index) const {
   if (index < 1 || index > static_cast<int>(rows.size())) return nullptr;
   return rows[index - 1];
+}
+
+RowPtr TableView::findRow(const engine::Json& id) const {
+  for (auto& r : rows)
+    if (r->id == id) return r;
+  return nullptr;
 }
 
 std::optional<int> TableView::firstCategoryIndex() const {
@@ -115,24 +231,28 @@ void TableView::reindex(size_t from) {
     auto& r = *rows[i];
     r.topOffset = offset;
     r.index = static_cast<int>(i) + 1;
-    r.listY_ = passY_;
+    r.inList_ = true;
+    if (r.view) r.view->index = r.index;
     if (r.isCategory) categories_.push_back(r.index);
     offset += r.height;
   }
   virtualContentHeight = rows.empty() ? 0 : rows.back()->topOffset + rows.back()->height;
+  // A header stuck from a row further down follows its row when rows above it come or go.
+  if (category && headerRow_ && headerRow_->inList_) category->index = headerRow_->index;
+  ++mutations_;
 }
 
 RowPtr TableView::insertRow(const RowOptions& o) {
-  auto row = std::make_shared<TableRow>();
+  auto row = pool_->make();
   row->id = o.id;
   row->data = o.data;
   row->width = widgetWidth;
   row->height = o.height;
   row->isCategory = o.isCategory;
-  if (o.rowColor) row->rowColor = *o.rowColor;
-  if (o.lineColor) row->lineColor = *o.lineColor;
-  row->onRender = o.onRender;
-  row->onEvent = o.onEvent;
+  if (o.rowColor) row->setRowColor(*o.rowColor);
+  if (o.lineColor) row->setLineColor(*o.lineColor);
+  if (o.onRender) row->setOnRender(o.onRender);
+  if (o.onEvent) row->setOnEvent(o.onEvent);
   row->dontRenderOnTouch = o.dontRenderOnTouch;
   row->backgroundStopAtLine = o.backgroundStopAtLine;
   int count = static_cast<int>(rows.size());
@@ -156,46 +276,47 @@ void TableView::deleteRow(int index, double time) {
   }
 }
 
-void TableView::deleteRow(const RowPtr& row, double time) {
+void TableView::deleteRow(const RowPtr& given, double time) {
+  RowPtr row = given;  // `given` may be an element of rows, which the erase below moves
   auto it = row ? std::find(rows.begin(), rows.end(), row) : rows.end();
   size_t from = rows.size();
   if (it != rows.end()) {
     from = it - rows.begin();
-    if (row->isRendered && row->view) {
-      if (time > 0) {
-        // The gap closes at once; the old view fades where it stood.
-        engine::ObjectPtr old = row->view;
-        engine::TweenParams p;
-        p.time = time;
-        p.alpha = 0;
-        p.onEnd = [old](engine::TweenEnd) { engine::remove(old); };
-        engine::transition::to(old, std::move(p));
-      } else {
-        engine::remove(row->view);
-      }
-    }
+    rows.erase(it);
+    RowViewPtr view = row->view;
     row->view = nullptr;
     row->isRendered = false;
-    if (category && category->index == row->index) destroyHeader();
-    rendered_.erase(std::remove(rendered_.begin(), rendered_.end(), row), rendered_.end());
-    row->ownY_ = *passY_;
-    row->listY_.reset();
-    rows.erase(it);
+    row->ownY_ = pool_->listY;
+    row->inList_ = false;
+    untrack(*row);
+    if (category && headerRow_ == row) destroyHeader();
+    if (view && time > 0) {
+      // The gap closes at once; the old view fades where it stood.
+      engine::ObjectPtr old = view;
+      engine::TweenParams p;
+      p.time = time;
+      p.alpha = 0;
+      p.onEnd = [old](engine::TweenEnd) { engine::remove(old); };
+      engine::transition::to(old, std::move(p));
+    } else {
+      engine::remove(view);
+    }
   }
   reindex(from);
   renderPass();
 }
 
 void TableView::deleteAllRows() {
-  for (auto& r : rows) {
-    engine::remove(r->view);
-    r->view = nullptr;
+  std::vector<RowPtr> gone, previous;
+  gone.swap(rows);
+  previous.swap(rendered_);
+  for (auto& r : previous) r->tracked_ = false;
+  for (auto& r : gone) {
     r->isRendered = false;
-    r->ownY_ = *passY_;
-    r->listY_.reset();
+    r->ownY_ = pool_->listY;
+    r->inList_ = false;
+    destroyView(*r);
   }
-  rows.clear();
-  rendered_.clear();
   currentSelectedRow_ = nullptr;
   destroyHeader();
   reindex(0);
@@ -221,10 +342,10 @@ RowViewPtr TableView::buildView(const TableRow& row, engine::Group* into, bool o
   float bgHeight = row.backgroundStopAtLine ? row.height - 1 : row.height;
   view->background = engine::newRect(0, 0, row.width, bgHeight, view.get());
   view->background->anchorX = view->background->anchorY = 0;
-  view->background->setFillColor(row.rowColor);
+  view->background->setFillColor(row.rowColor());
   if (!noLines) {
     view->line = engine::newLine(0, row.height, row.width, row.height, view.get());
-    view->line->stroke = row.lineColor;
+    view->line->stroke = row.lineColor();
   }
   view->index = row.index;
   return view;
@@ -235,6 +356,16 @@ void TableView::destroyView(TableRow& row) {
   row.view = nullptr;
 }
 
+void TableView::untrack(TableRow& row) {
+  if (!row.tracked_) return;
+  row.tracked_ = false;
+  rendered_.erase(std::remove_if(rendered_.begin(), rendered_.end(), [&](const RowPtr& r) { return r.get() == &row; }),
+                  rendered_.end());
+}
+
+// A row's onRender may insert or delete rows, scroll the list or ask for another pass. The pass therefore never
+// runs inside itself: a pass asked for while one runs is done by the running one once its walk is over, and a
+// walk whose rows changed under a callback starts again from the top instead of reading rows that have moved.
 void TableView::renderPass() {
   if (isRemoved() || !content || content->isRemoved()) {
     stopFling();
@@ -242,20 +373,40 @@ void TableView::renderPass() {
     rowListener_ = 0;
     return;
   }
+  if (inPass_) {
+    passAgain_ = true;
+    return;
+  }
   auto keep = shared_from_this();
-  const float Y = content->y, F = fixed->y, H = widgetHeight, T = renderThresh;
-  *passY_ = Y;
-  ++pass_;
+  inPass_ = true;
+  for (int round = 0; round < kMaxPassRounds; ++round) {
+    passAgain_ = false;
+    uint64_t before = mutations_;
+    bool settled = walkWindow();
+    if (isRemoved()) break;
+    if (settled) placeHeader();
+    if (isRemoved()) break;
+    if (settled && !passAgain_ && mutations_ == before) break;
+  }
+  inPass_ = false;
+}
+
+bool TableView::walkWindow() {
+  const float Y = content->y, H = widgetHeight, T = renderThresh;
+  const uint64_t before = mutations_;
+  pool_->listY = Y;
+  const uint32_t walk = ++walk_;
 
   // The rows in the render window: from the first whose bottom lies below -T to the first whose top reaches
   // H + T. Rows are sorted by offset, so the window is found without walking the list.
-  auto first = std::partition_point(rows.begin(), rows.end(),
-                                    [&](const RowPtr& r) { return Y + r->topOffset + r->height <= -T; });
+  size_t i = std::partition_point(rows.begin(), rows.end(),
+                                  [&](const RowPtr& r) { return Y + r->topOffset + r->height <= -T; }) -
+             rows.begin();
   std::vector<RowPtr> inWindow;
-  for (auto it = first; it != rows.end() && Y + (*it)->topOffset < H + T; ++it) {
-    auto row = *it;  // onRender may change the list; hold the record
+  for (; mutations_ == before && i < rows.size() && Y + rows[i]->topOffset < H + T; ++i) {
+    RowPtr row = rows[i];  // held: a callback may drop it from the list
     row->isRendered = true;
-    row->stamp_ = pass_;
+    row->stamp_ = walk;
     if (row->reRender) {
       destroyView(*row);
       row->reRender = false;
@@ -264,37 +415,47 @@ void TableView::renderPass() {
       row->view = buildView(*row, virtual_.get(), true);
       row->view->x = 0;
       row->view->y = row->top();
-      if (row->onRender) {
+      if (!row->tracked_) {
+        row->tracked_ = true;
+        rendered_.push_back(row);
+      }
+      if (row->onRender()) {
         callOnRender(row, row->view);
-        if (isRemoved()) return;
+        if (isRemoved()) return false;
       }
     } else {
       row->view->y = row->top();
     }
-    if (row->view) {
-      row->view->isVisible = true;
-      // A category row at or above the band is stood in for by the header.
-      if (row->isCategory && row->top() <= F) row->view->isVisible = false;
-    }
-    inWindow.push_back(row);
+    if (row->view) row->view->isVisible = true;
+    inWindow.push_back(std::move(row));
   }
-  for (auto& old : rendered_) {
-    if (old->stamp_ == pass_) continue;
+  if (mutations_ != before || isRemoved()) return false;
+  // Removing a view may run the clean-up of controls inside it, so the set is swapped out before the walk.
+  std::vector<RowPtr> previous;
+  previous.swap(rendered_);
+  for (auto& r : inWindow) r->tracked_ = true;
+  rendered_ = std::move(inWindow);
+  for (auto& old : previous) {
+    if (old->stamp_ == walk && old->inList_) continue;
     old->isRendered = false;
+    old->tracked_ = false;
     destroyView(*old);
   }
-  rendered_ = std::move(inWindow);
+  return true;
+}
 
+void TableView::placeHeader() {
+  const float Y = content->y, F = fixed->y;
   // The header: the lowest category row at or above the band.
   auto topOf = [&](int index) { return Y + rows[index - 1]->topOffset; };
   auto firstBelow = std::partition_point(categories_.begin(), categories_.end(), [&](int c) { return topOf(c) <= F; });
   RowPtr chosen = firstBelow == categories_.begin() ? nullptr : rows[*(firstBelow - 1) - 1];
   bool headerGone = false;
-  if (category) {
-    auto own = rowAt(category->index);
+  if (category && headerRow_ && headerRow_->inList_) {
+    RowPtr own = headerRow_;
     // The stuck row has moved back below the band: the section above takes over, or no header at all.
     // Strictly below: a row resting exactly on the band keeps its header.
-    if (own && own->isCategory && own->top() > F) {
+    if (own->isCategory && own->top() > F) {
       auto prev = previousCategory(own->index);
       if (prev && *prev == 0) {
         destroyHeader();
@@ -313,16 +474,20 @@ void TableView::renderPass() {
       if (*it != category->index) setHeaderOffset(topOf(*it) - reach - F);
   }
   if (chosen) makeHeader(chosen);
+  if (isRemoved()) return;
+  // Only the row the header stands in for is hidden; other category rows above the band stay in sight.
+  if (category && headerRow_ && headerRow_->view) headerRow_->view->isVisible = false;
 }
 
 void TableView::makeHeader(const RowPtr& row) {
-  if (category && category->index == row->index && !category->isRemoved()) return;
+  if (category && headerRow_ == row && !category->isRemoved()) return;
   destroyHeader();
   category = buildView(*row, fixed.get(), false);
   category->x = 0;
   category->y = 0;
+  headerRow_ = row;
   headerHeight_ = row->height;
-  if (row->onRender) callOnRender(row, category);
+  if (row->onRender()) callOnRender(row, category);
 }
 
 void TableView::callOnRender(const RowPtr& row, const RowViewPtr& view) {
@@ -338,19 +503,26 @@ void TableView::callOnRender(const RowPtr& row, const RowViewPtr& view) {
   e.view = view;
   e.background = view->background;
   e.line = view->line;
-  row->onRender(e);
+  auto keep = shared_from_this();
+  auto fn = row->onRender();  // a copy: the callback may replace itself
+  fn(e);
 }
 
 void TableView::destroyHeader() {
+  if (headerRow_ && headerRow_->view) headerRow_->view->isVisible = true;
   engine::remove(category);
   category = nullptr;
+  headerRow_ = nullptr;
 }
 
 void TableView::reRenderFixedCategory() {
   if (!category) return;
-  auto row = rowAt(category->index);
+  auto row = headerRow_;
   destroyHeader();
-  if (row) makeHeader(row);
+  if (row && row->inList_) {
+    makeHeader(row);
+    if (!isRemoved() && category && row->view) row->view->isVisible = false;
+  }
 }
 
 void TableView::setHeaderOffset(float y) {
@@ -399,12 +571,16 @@ void TableView::scrollToY(float y, double time, engine::Easing easing) {
     return;
   }
   content->y = y;
-  for (auto& r : rendered_) {
-    destroyView(*r);
+  std::vector<RowPtr> previous;
+  previous.swap(rendered_);
+  for (auto& r : previous) {
     r->isRendered = false;
+    r->tracked_ = false;
+    destroyView(*r);
   }
-  rendered_.clear();
+  ++mutations_;  // a pass under way (this was called from an onRender) walks again from the new place
   renderPass();
+  if (inPass_) return;  // the running pass lays the rows out; its header choice stands
   if (isRemoved()) return;
   // The row at the top edge by its own extent: a view's bounds reach half a line below the row, so a row
   // resting exactly on the edge would otherwise lose to the one above it and the wrong section would stick.
@@ -414,7 +590,10 @@ void TableView::scrollToY(float y, double time, engine::Easing easing) {
   auto atTop = *found;
   for (int i = atTop->index; i >= 1; --i) {
     if (rows[i - 1]->isCategory) {
-      makeHeader(rows[i - 1]);
+      auto cat = rows[i - 1];
+      makeHeader(cat);
+      if (isRemoved()) return;
+      if (category && headerRow_ == cat && cat->view) cat->view->isVisible = false;
       break;
     }
   }
@@ -459,7 +638,7 @@ void TableView::cleanUp() {
 }
 
 void TableView::sendRowEvent(const RowPtr& row, const std::string& phase) {
-  if (!row || !row->onEvent) return;
+  if (!row || !row->onEvent()) return;
   RowEvent e;
   e.name = "tableView_rowTouch";
   e.type = "touch";
@@ -475,7 +654,7 @@ void TableView::sendRowEvent(const RowPtr& row, const std::string& phase) {
     e.line = row->view->line;
   }
   auto keep = shared_from_this();
-  auto fn = row->onEvent;
+  auto fn = row->onEvent();
   fn(e);
 }
 
@@ -549,7 +728,8 @@ void TableView::onPress(const ScrollEvent& e) {
   yDistance_ = 0;
   content->canSwipe = true;
   trackRowSelection_ = true;
-  pressTime_ = e.time;
+  // From when the finger came down: a control in the row that hands its touch over has already held it.
+  pressTime_ = engine::rt().touch().startTime(e.id, e.time);
 }
 
 void TableView::onMoved(const ScrollEvent& e) {

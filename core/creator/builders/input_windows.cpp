@@ -168,9 +168,15 @@ class NativeBackedField : public InputField, public std::enable_shared_from_this
     cancelRect_->alpha = 0;
     cancelRect_->isHitTestable = true;
     cancelRect_->tag = "nil";
-    cancelRect_->addTouchListener([weak](const engine::TouchEvent& e) {
-      if (e.phase == "began")
-        if (auto me = weak.lock()) me->finish();
+    std::weak_ptr<engine::Rect> weakRect = cancelRect_;
+    cancelRect_->addTouchListener([weak, weakRect](const engine::TouchEvent& e) {
+      auto me = weak.lock();
+      // Left behind by a field that is gone: it goes too, and the touch reaches what lies beneath.
+      if (!me || me->cancelRect_ != weakRect.lock()) {
+        engine::remove(weakRect.lock());
+        return false;
+      }
+      if (e.phase == "began") me->finish();
       return true;
     });
     n->setKeyboardFocus(native_);

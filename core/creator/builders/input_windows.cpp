@@ -92,6 +92,11 @@ class NativeBackedField : public InputField, public std::enable_shared_from_this
   }
   engine::ObjectPtr view() const override { return view_.lock(); }
 
+  bool isShown() const {
+    auto v = view_.lock();
+    return v && !v->isRemoved() && v->isOnDisplay();
+  }
+
   void closeNative() {
     if (auto c = cancelRect_) {
       cancelRect_ = nullptr;
@@ -171,9 +176,16 @@ class NativeBackedField : public InputField, public std::enable_shared_from_this
     std::weak_ptr<engine::Rect> weakRect = cancelRect_;
     cancelRect_->addTouchListener([weak, weakRect](const engine::TouchEvent& e) {
       auto me = weak.lock();
-      // Left behind by a field that is gone: it goes too, and the touch reaches what lies beneath.
-      if (!me || me->cancelRect_ != weakRect.lock()) {
-        engine::remove(weakRect.lock());
+      auto rect = weakRect.lock();
+      if (!rect) return false;
+      // Left behind by a field that is gone, or no longer on the screen: it goes, with the native field, and
+      // the touch reaches what lies beneath.
+      if (!me || me->cancelRect_ != rect) {
+        engine::remove(rect);
+        return false;
+      }
+      if (!me->isShown()) {
+        me->closeNative();
         return false;
       }
       if (e.phase == "began") me->finish();

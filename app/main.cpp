@@ -6,6 +6,8 @@
 // Headless runs N virtual frames (default 1), writes the screenshot if asked, and exits. In a window the app
 // runs until the window closes, or for N frames when --frames is given. --demo shows the engine's demo scene
 // instead of the app.
+#include "play/main/main.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,16 +15,14 @@
 #include <vector>
 
 #include "app/demo_scene.h"
+#include "core/config.h"
 #include "engine/paths.h"
 #include "engine/services/device.h"
 #include "engine/services/install.h"
 #include "engine/services/native.h"
 #include "engine/services/settings.h"
 #include "engine/shell/headless_shell.h"
-#include "engine/shell/screen.h"
 #include "engine/shell/window_shell.h"
-
-#include "play/main/main.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ engine::Runtime::Config makeConfig(const engine::Settings& s) {
   const char* home = std::getenv("HOME");
   std::string base = home && *home ? std::string(home) : std::filesystem::temp_directory_path().string();
   engine::Runtime::Config c;
-  c.screen = engine::screenForDevice(s.get("device"));
+  c.screen = core::screenConfigFrom(s);
   c.dirs.resource = s.getString("resourceDir", engine::sourceDir() + "/assets");
   c.dirs.documents = directory(s, "documentsDir", base + "/.local/share/zondrel/documents");
   c.dirs.temporary = directory(s, "temporaryDir", base + "/.cache/zondrel/tmp");

@@ -1,6 +1,7 @@
 #include "core/config.h"
 
 #include "engine/services/settings.h"
+#include "engine/shell/screen.h"
 
 namespace core {
 
@@ -17,6 +18,20 @@ Config configFor(const std::string& model, const std::string& pushSenderNumber) 
 
 Config configFrom(const engine::Settings& settings) {
   return configFor(settings.getString("device.model"), settings.getString("pushSenderNumber"));
+}
+
+engine::ScreenConfig screenConfigFrom(const engine::Settings& settings) {
+  const Config c = configFrom(settings);
+  engine::Json device = settings.get("device");
+  if (!device.is_object()) device = engine::Json::object();
+  device["scaleMode"] = c.scaleMode;
+  if (c.scaleMode == "zoomStretch") {
+    device["contentWidth"] = c.width;
+    device["contentHeight"] = c.height;
+  }
+  engine::ScreenConfig screen = engine::screenForDevice(device);
+  screen.fps = c.fps;
+  return screen;
 }
 
 std::string imageSuffixFor(const Config& config, float pixelsPerUnit) {

@@ -1,8 +1,11 @@
 #pragma once
 // The engine settings the shells read before any module runs: content scaling, frame rate, image suffixes and
-// push-notification types.
+// push-notification types. The executable configures the engine's screen through screenConfigFrom, so the
+// device model decides the content scale (an iPad gets the fixed 576 x 768 area whatever else is set).
 #include <string>
 #include <vector>
+
+#include "engine/runtime.h"
 
 namespace engine {
 class Settings;
@@ -36,6 +39,10 @@ Config configFor(const std::string& model, const std::string& pushSenderNumber);
 
 /// The engine settings for the settings' simulated device ("device.model") and "pushSenderNumber".
 Config configFrom(const engine::Settings& settings);
+
+/// The screen the engine runs with: the simulated device's pixel size ("device.pixelWidth", "device.pixelHeight")
+/// under the content scale and frame rate of configFrom.
+engine::ScreenConfig screenConfigFrom(const engine::Settings& settings);
 
 /// The suffix to load images with on a screen of `pixelsPerUnit` device pixels per content unit ("" for none):
 /// the one with the largest factor the screen reaches.

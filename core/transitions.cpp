@@ -1,6 +1,7 @@
 #include "core/transitions.h"
 
 #include <map>
+#include <vector>
 
 #include "core/creator/builders/display_basics.h"
 
@@ -33,7 +34,8 @@ void raiseBlocker(const engine::ObjectPtr& object) {
   state().blockers[object] = creator::makePreventTouch();
 }
 
-Handle start(const engine::ObjectPtr& object, engine::TweenParams params, bool blockTouches, bool isFrom) {
+Handle start(const engine::ObjectPtr& object, engine::TweenParams params, bool blockTouches, bool isFrom,
+             const std::string& owner) {
   if (!object) return nullptr;
   State& s = state();
   const int id = ++s.counter;
@@ -60,6 +62,7 @@ Handle start(const engine::ObjectPtr& object, engine::TweenParams params, bool b
   auto handle = std::make_shared<TransitionHandle>();
   handle->_autoIncrmnt = id;
   handle->_object = object;
+  handle->owner = owner;
   s.registry[id] = handle;
   handle->tween =
       isFrom ? engine::transition::from(object, std::move(params)) : engine::transition::to(object, std::move(params));
@@ -68,12 +71,12 @@ Handle start(const engine::ObjectPtr& object, engine::TweenParams params, bool b
 
 }  // namespace
 
-Handle to(const engine::ObjectPtr& object, engine::TweenParams params, bool blockTouches) {
-  return start(object, std::move(params), blockTouches, false);
+Handle to(const engine::ObjectPtr& object, engine::TweenParams params, bool blockTouches, const std::string& owner) {
+  return start(object, std::move(params), blockTouches, false, owner);
 }
 
-Handle from(const engine::ObjectPtr& object, engine::TweenParams params, bool blockTouches) {
-  return start(object, std::move(params), blockTouches, true);
+Handle from(const engine::ObjectPtr& object, engine::TweenParams params, bool blockTouches, const std::string& owner) {
+  return start(object, std::move(params), blockTouches, true, owner);
 }
 
 void cancel(const Handle& handle) {
@@ -83,6 +86,15 @@ void cancel(const Handle& handle) {
   engine::transition::cancel(handle->tween);
   state().registry.erase(handle->_autoIncrmnt);
   dropBlocker(handle->_object);
+}
+
+void cancelOwner(const std::string& owner) {
+  if (owner.empty()) return;
+  // Collected first: each cancel changes the registry, and an onEnd may start tweens of its own.
+  std::vector<Handle> owned;
+  for (const auto& [id, handle] : state().registry)
+    if (handle->owner == owner) owned.push_back(handle);
+  for (const auto& handle : owned) cancel(handle);
 }
 
 engine::ObjectPtr blockerOf(const engine::ObjectPtr& object) {

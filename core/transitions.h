@@ -8,6 +8,7 @@
 // blocker left standing would freeze every touch of the app.
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "engine/display.h"
 #include "engine/transition.h"
@@ -22,16 +23,23 @@ struct TransitionHandle {
   int _autoIncrmnt = 0;
   /// The object it animates.
   engine::WeakObject _object;
+  /// Who started it (a screen's name, say); "" for no one in particular.
+  std::string owner;
 };
 using Handle = std::shared_ptr<TransitionHandle>;
 
 /// Animates `object` from its current values to those in `params`; with blockTouches a touch blocker stands
-/// until the tween ends. Null when there is no object.
-Handle to(const engine::ObjectPtr& object, engine::TweenParams params, bool blockTouches = false);
+/// until the tween ends. `owner` files the tween under a screen for cancelOwner. Null when there is no object.
+Handle to(const engine::ObjectPtr& object, engine::TweenParams params, bool blockTouches = false,
+          const std::string& owner = "");
 /// The same, from the values in `params` to the object's current ones.
-Handle from(const engine::ObjectPtr& object, engine::TweenParams params, bool blockTouches = false);
+Handle from(const engine::ObjectPtr& object, engine::TweenParams params, bool blockTouches = false,
+            const std::string& owner = "");
 /// Stops the tween without its onComplete and takes down its object's blocker. Null is ignored.
 void cancel(const Handle& handle);
+/// Cancels, as cancel does, every running tween that `owner` started; a screen calls it when it is left.
+/// The empty owner names no one, so it cancels nothing (the scene manager's own tweens have no owner).
+void cancelOwner(const std::string& owner);
 
 /// The blocker that a tween raised for `object`, if one stands.
 engine::ObjectPtr blockerOf(const engine::ObjectPtr& object);

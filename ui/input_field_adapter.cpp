@@ -6,8 +6,6 @@
 
 #include "core/creator/builders/input_windows.h"
 #include "engine/display.h"
-#include "engine/runtime.h"
-#include "engine/services/native.h"
 #include "ui/openGLTextfield.h"
 
 namespace ui {
@@ -22,38 +20,11 @@ constexpr float kTopPadding = 6.5f;
 constexpr float kLeftPadding = 4;
 constexpr float kNativeTopPadding = -6;
 
-// Takes an open native field off the screen at once, with its keyboard and cancel rectangle.
-void closeNative(TextField& field) {
-  auto nf = field.bg.textfield;
-  if (!nf) return;
-  // Cleared first: the field ignores what the native object still reports while it goes.
-  field.bg.textfield = nullptr;
-  field.bg.cancelRect = nullptr;
-  auto cancel = std::move(field.bg.cancelRectObject);
-  field.bg.cancelRectObject = nullptr;
-  engine::remove(cancel);
-  nf->removeSelf();  // also takes the keyboard away when it has it
-}
-
-// The text field's place on the card. It is flagged as a widget so that a card removed while the user types
-// (a scene change under the window) takes the native field and its keyboard along instead of leaving them
-// floating over the next screen.
-class FieldHolder : public engine::Group {
- public:
-  FieldHolder() { isWidget = true; }
-  /// The field it holds.
-  TextFieldPtr field;
-  void removeSelf() override {
-    if (isRemoved()) return;
-    if (field) closeNative(*field);
-    engine::Group::removeSelf();
-  }
-};
-
 // The window's view of the field: the text being typed while the native field is open, else the label's.
 class TextFieldInput : public creator::InputField {
  public:
-  explicit TextFieldInput(std::weak_ptr<FieldHolder> holder) : holder_(std::move(holder)) {}
+  /// Binds the view to its field once the field is made.
+  void attach(const TextFieldPtr& field) { field_ = field; }
 
   std::string text() const override {
     auto f = field();
@@ -68,14 +39,11 @@ class TextFieldInput : public creator::InputField {
     // or the two would draw the text twice, a little apart.
     if (f->bg.textfield) f->fakeLabel.text->setText("");
   }
-  engine::ObjectPtr view() const override { return holder_.lock(); }
+  engine::ObjectPtr view() const override { return field_.lock(); }
 
  private:
-  TextFieldPtr field() const {
-    auto h = holder_.lock();
-    return h ? h->field : nullptr;
-  }
-  std::weak_ptr<FieldHolder> holder_;
+  TextFieldPtr field() const { return field_.lock(); }
+  std::weak_ptr<TextField> field_;
 };
 
 // A text on its own, for running the window's edit rule on a final text without touching the field's look.
@@ -113,15 +81,10 @@ creator::InputFieldPtr makeTextFieldInput(const creator::InputFieldSpec& wanted)
   o.customReturnKey = wanted.returnKey;
   o.isSecure = wanted.isSecure;
   if (wanted.maxLength) o.maxLength = static_cast<size_t>(std::max(0, *wanted.maxLength));
-  o.giveTouchOnMove = wanted.giveTouchOnMove.lock();
-
-  auto holder = std::make_shared<FieldHolder>();
-  holder->id = wanted.id;
-  if (wanted.parent)
-    wanted.parent->insert(holder);
-  else
-    engine::rt().stage().insert(holder);
-  auto input = std::make_shared<TextFieldInput>(holder);
+  o.giveTouchOnMove = wanted.giveTouchOnMove;
+  o.parent = wanted.parent;
+  // The field is made last, with its callbacks; they reach it through this view, which holds it weakly.
+  auto input = std::make_shared<TextFieldInput>();
 
   // The field reports each edit a few ms late; the window's rule (the password filter) runs then.
   auto onEdited = wanted.onEdited;
@@ -140,8 +103,7 @@ creator::InputFieldPtr makeTextFieldInput(const creator::InputFieldSpec& wanted)
     if (onFinished) onFinished(text);
   };
 
-  holder->field = openGLTextfield::newTextField(openGLTextfield::Background{}, o);
-  holder->insert(holder->field);
+  input->attach(openGLTextfield::newTextField(openGLTextfield::Background{}, o));
   return input;
 }
 

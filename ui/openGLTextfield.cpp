@@ -1,6 +1,7 @@
 #include "ui/openGLTextfield.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/creator/alerts.h"
 #include "core/creator/event_bus.h"
@@ -32,8 +33,8 @@ std::string fontOr(const std::string& font) { return font.empty() ? core::global
 }  // namespace
 
 TextFieldPtr newTextField(const Background& background, const TextFieldOptions& o) {
-  auto field = std::make_shared<TextField>();
-  engine::rt().stage().insert(field);
+  auto field = widgets::make<TextField>(o.parent);
+  field->id = o.id;
   field->x = o.x;
   field->y = o.y;
   field->bg.options = o;
@@ -115,21 +116,26 @@ bool TextField::onBackgroundTouch(const engine::TouchEvent& e) {
   auto& touch = engine::rt().touch();
   if (e.phase == "began") {
     touch.setFocus(bg.object, e.id);
+    isFocus = true;
+    touchId_ = e.id;
     return true;
   }
   if (touch.focus(e.id) != bg.object) return true;
   if (e.phase == "moved") {
     if (std::abs(e.x - e.xStart) > kDragSlop || std::abs(e.y - e.yStart) > kDragSlop) {
-      if (bg.options.giveTouchOnMove) {
-        touch.setFocus(bg.options.giveTouchOnMove, e.id);
-      } else if (bg.options.list) {
+      if (auto taker = bg.options.giveTouchOnMove.lock()) {
+        isFocus = false;
+        touch.setFocus(taker, e.id);
+      } else if (auto list = bg.options.list.lock(); list && !list->isRemoved()) {
+        isFocus = false;
         touch.setFocus(nullptr);
-        bg.options.list->takeFocus(e);
+        list->takeFocus(e);
       }
     }
     return true;
   }
   if (e.phase == "ended" || e.phase == "cancelled") {
+    isFocus = false;
     touch.setFocus(nullptr);
     tryStartEditing();
   }
@@ -138,7 +144,9 @@ bool TextField::onBackgroundTouch(const engine::TouchEvent& e) {
 
 void TextField::tryStartEditing() {
   const auto& o = bg.options;
-  if (!o.isEditable || bg.textfield || bg.prevTouch || !o.isTextfieldActivated) return;
+  if (!o.isEditable || bg.textfield || bg.prevTouch || removalTimer_ || !o.isTextfieldActivated) return;
+  // A field taken off the screen (activateTextfield called late, say) has nothing to open a native object over.
+  if (isGone()) return;
   // The sign-in guard prompts the user to log in when no one is signed in.
   if (o.checkForGameCenter && creator::isGameCenter() != engine::Json(true)) return;
   beginEditing();
@@ -146,14 +154,14 @@ void TextField::tryStartEditing() {
 
 void TextField::beginEditing() {
   if (bg.options.hasPreEditAnimation) {
-    bg.prevTouch = creator::makePreventTouch();
+    bg.prevTouch = guardedBlocker();
     std::weak_ptr<TextField> weak = std::static_pointer_cast<TextField>(shared_from_this());
     creator::addRuntimeListener(kAnimationDone, [weak](engine::Json& ev) {
-      // One-shot: it goes with the first animation that ends.
-      if (ev.contains("self_listenerid"))
-        creator::removeRuntimeListener(kAnimationDone, ev["self_listenerid"].get<int>());
+      // One-shot: it goes with the first animation that ends, also when its field has gone meanwhile.
+      const auto position = engine::json::integer(ev, "self_listenerid", 0, 0, std::numeric_limits<int>::max());
+      if (position > 0) creator::removeRuntimeListener(kAnimationDone, static_cast<int>(position));
       auto f = weak.lock();
-      if (f && !f->isRemoved() && f->bg.prevTouch) f->openNative();
+      if (f && !f->isGone() && f->bg.prevTouch) f->openNative();
     });
   } else {
     openNative();
@@ -184,8 +192,10 @@ void TextField::openNative() {
     w += box ? kAndroidBoxDw : kAndroidFieldDw;
     h += box ? kAndroidBoxDh : kAndroidFieldDh;
   }
-  engine::Point corner = localToContent(left, top);
-  auto nf = engine::native().createField(corner.x + w / 2, corner.y + h / 2, w, h, box);
+  nativeCorner_ = {left, top};
+  nativeWidth_ = w;
+  nativeHeight_ = h;
+  auto nf = engine::native().createField(0, 0, w, h, box);
   nf->font = o.font;
   nf->size = o.size;
   nf->color = {o.defaultColor.r, o.defaultColor.g, o.defaultColor.b, o.defaultColor.a};
@@ -200,6 +210,7 @@ void TextField::openNative() {
     if (auto f = weak.lock(); f && !f->isRemoved()) f->onUserInput(e);
   };
   bg.textfield = nf;
+  followField();
 
   const auto& s = engine::rt().screen();
   auto cancel = engine::newRect(s.contentWidth / 2, s.contentHeight / 2, s.contentWidth, s.contentHeight,
@@ -207,24 +218,123 @@ void TextField::openNative() {
   cancel->setFillColor(0, 0, 0, 0);
   cancel->isHitTestable = true;
   cancel->id = "textFieldCancelRect";
-  cancel->addTouchListener([weak](const engine::TouchEvent& e) {
-    if (e.phase == "began")
-      if (auto f = weak.lock(); f && f->bg.textfield) f->finishEditing("cancelled");
+  std::weak_ptr<engine::DisplayObject> weakCancel = cancel;
+  cancel->addTouchListener([weak, weakCancel](const engine::TouchEvent& e) {
+    auto f = weak.lock();
+    auto me = weakCancel.lock();
+    if (!me) return false;
+    // Left behind by a field that is gone: it goes too, and this touch reaches what lies beneath.
+    if (!f || f->isGone() || f->bg.cancelRectObject != me) {
+      engine::remove(me);
+      return false;
+    }
+    if (e.phase == "began" && f->bg.textfield && !f->removalTimer_) f->finishEditing("cancelled");
     return true;
   });
   bg.cancelRectObject = cancel;
   bg.cancelRect = [weak](const std::string& type) {
-    if (auto f = weak.lock(); f && f->bg.textfield) f->finishEditing(type);
+    if (auto f = weak.lock(); f && f->bg.textfield && !f->removalTimer_) f->finishEditing(type);
   };
 
-  engine::timer::performWithDelay(kFocusDelay, [weak, nf] {
+  // The native object floats above the stage: it follows the field every frame (the chat lifts its input bar
+  // once editing has started), and goes as soon as the field is off the screen.
+  auto listenerId = std::make_shared<int>(0);
+  *listenerId = engine::rt().addEnterFrame([weak, nf, weakCancel, listenerId](const engine::FrameEvent&) {
     auto f = weak.lock();
-    if (!f || f->isRemoved() || f->bg.textfield != nf) return;
+    if (f && f->bg.textfield == nf) {
+      if (f->isGone())
+        f->release();
+      else
+        f->followField();
+      return;
+    }
+    if (f) return;  // the field closed this native object itself and removed this listener
+    nf->removeSelf();
+    engine::remove(weakCancel.lock());
+    engine::rt().removeEnterFrame(*listenerId);
+  });
+  followListener_ = *listenerId;
+
+  focusTimer_ = engine::timer::performWithDelay(kFocusDelay, [weak, nf] {
+    auto f = weak.lock();
+    if (!f || f->isGone() || f->bg.textfield != nf) return;
+    f->focusTimer_ = nullptr;
     f->fakeLabel.text->setText("");
     f->fakeLabel.text->setFillColor(f->bg.options.defaultColor);
     engine::native().setKeyboardFocus(nf);
   });
 }
+
+void TextField::followField() {
+  if (!bg.textfield) return;
+  engine::Point corner = localToContent(nativeCorner_.x, nativeCorner_.y);
+  bg.textfield->x = corner.x + nativeWidth_ / 2;
+  bg.textfield->y = corner.y + nativeHeight_ / 2;
+}
+
+bool TextField::isGone() const { return isRemoved() || !isOnDisplay(); }
+
+engine::ObjectPtr TextField::guardedBlocker() {
+  auto blocker = creator::makePreventTouch();
+  // The shared blocker swallows every touch; this one first asks whether its field still wants it.
+  blocker->removeAllListeners();
+  std::weak_ptr<TextField> weak = std::static_pointer_cast<TextField>(shared_from_this());
+  std::weak_ptr<engine::DisplayObject> weakBlocker = blocker;
+  auto stillWanted = [weak, weakBlocker]() -> bool {
+    auto f = weak.lock();
+    auto me = weakBlocker.lock();
+    if (!me) return false;
+    if (f && !f->isGone() && (f->bg.prevTouch == me || f->endingBlocker_ == me)) return true;
+    auto& touch = engine::rt().touch();
+    if (touch.focus() == me) touch.setFocus(nullptr);
+    engine::remove(me);
+    return false;
+  };
+  blocker->addTouchListener([weakBlocker, stillWanted](const engine::TouchEvent& e) {
+    if (!stillWanted()) return false;
+    auto& touch = engine::rt().touch();
+    if (e.phase == "began")
+      touch.setFocus(weakBlocker.lock(), e.id);
+    else if (e.phase == "ended" || e.phase == "cancelled")
+      touch.setFocus(nullptr);
+    return true;
+  });
+  blocker->addTapListener([stillWanted](const engine::TapEvent&) { return stillWanted(); });
+  return blocker;
+}
+
+void TextField::closeNative() {
+  if (followListener_) {
+    engine::rt().removeEnterFrame(followListener_);
+    followListener_ = 0;
+  }
+  engine::timer::cancel(focusTimer_);
+  focusTimer_ = nullptr;
+  auto nf = std::move(bg.textfield);
+  bg.textfield = nullptr;
+  bg.cancelRect = nullptr;
+  auto cancel = std::move(bg.cancelRectObject);
+  bg.cancelRectObject = nullptr;
+  engine::remove(cancel);
+  if (nf) nf->removeSelf();  // takes the keyboard along when it has it
+}
+
+void TextField::release() {
+  closeNative();
+  engine::timer::cancel(removalTimer_);
+  removalTimer_ = nullptr;
+  engine::remove(endingBlocker_);
+  endingBlocker_ = nullptr;
+  engine::remove(bg.prevTouch);
+  bg.prevTouch = nullptr;
+  if (isFocus) {
+    auto& touch = engine::rt().touch();
+    if (touch.focus(touchId_) == bg.object) touch.setFocus(nullptr);
+    isFocus = false;
+  }
+}
+
+void TextField::cleanUp() { release(); }
 
 void TextField::onUserInput(const engine::UserInputEvent& e) {
   auto nf = bg.textfield;
@@ -273,25 +383,28 @@ void TextField::showText(const std::string& text) {
 
 void TextField::finishEditing(const std::string& type) {
   auto nf = bg.textfield;
-  if (!nf) return;
+  if (!nf || removalTimer_) return;
   std::string text = nf->text();
   showText(text);
   engine::native().setKeyboardFocus(nullptr);
-  auto blocker = creator::makePreventTouch();
-  std::weak_ptr<TextField> weak = std::static_pointer_cast<TextField>(shared_from_this());
-  auto cancelRect = bg.cancelRectObject;
+  engine::remove(endingBlocker_);
+  endingBlocker_ = guardedBlocker();
   bg.cancelRect = nullptr;
-  engine::timer::performWithDelay(kRemovalDelay, [weak, blocker, nf, cancelRect, text, type] {
+  std::weak_ptr<TextField> weak = std::static_pointer_cast<TextField>(shared_from_this());
+  auto blocker = endingBlocker_;
+  auto cancel = bg.cancelRectObject;
+  removalTimer_ = engine::timer::performWithDelay(kRemovalDelay, [weak, blocker, nf, cancel, text, type] {
     engine::remove(blocker);
-    nf->removeSelf();
-    engine::remove(cancelRect);
     auto f = weak.lock();
-    if (!f) return;
-    if (f->bg.textfield == nf) {
-      f->bg.textfield = nullptr;
-      f->bg.cancelRectObject = nullptr;
+    if (f && f->bg.textfield == nf) {
+      f->removalTimer_ = nullptr;
+      f->endingBlocker_ = nullptr;
+      f->closeNative();
+    } else {
+      nf->removeSelf();
+      engine::remove(cancel);
     }
-    if (f->isRemoved() || !f->bg.options.onFinishedCallback) return;
+    if (!f || f->isRemoved() || !f->bg.options.onFinishedCallback) return;
     FieldEvent ev = f->event();
     ev.text = text;
     ev.type = type;

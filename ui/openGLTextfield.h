@@ -3,6 +3,11 @@
 // text and a placeholder), so it scrolls with lists and slides with the menus. While the user types, the
 // platform's native field (or multi-line box) stands exactly over it, with a transparent full-screen cancel
 // rectangle under it; when editing ends the native object goes and the label shows the new text.
+//
+// The field is a widget: when it is removed, alone or with a group above it (a scene change, a list row drawn
+// again), it takes along everything it put outside its own group: the native object and its keyboard, the
+// cancel rectangle and any touch blocker. Those pieces also check, whenever a touch reaches them, that their
+// field is still there, and let the touch through (removing themselves) when it is not.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,7 +16,9 @@
 #include "core/creator/builders/display_basics.h"
 #include "engine/display.h"
 #include "engine/services/native.h"
+#include "engine/timer.h"
 #include "ui/widgets/scroll_view.h"
+#include "ui/widgets/widget.h"
 
 namespace openGLTextfield {
 
@@ -35,7 +42,9 @@ struct Background {
 };
 
 struct TextFieldOptions {
-  std::string id;
+  std::string id;  ///< returned in every callback; also the field group's display id
+  /// Where the field goes; null puts it on top of the stage.
+  engine::Group* parent = nullptr;
   float x = 0, y = 0, width = 0, height = 0;
   std::string boxType = "textfield";  ///< "textfield" (one line, ends on return) or "textbox" (several lines)
   std::string font;                   ///< empty: the shared light font
@@ -51,8 +60,10 @@ struct TextFieldOptions {
   std::string customReturnKey;
   std::optional<size_t> maxLength;  ///< longest text in bytes
   bool isSecure = false;
-  widgets::ScrollView* list = nullptr;  ///< a drag on the field goes to this list
-  engine::ObjectPtr giveTouchOnMove;    ///< takes over a touch that moves on the field (before `list`)
+  /// A drag on the field goes to this list. Held weakly: a list removed before the field is simply not there.
+  std::weak_ptr<widgets::ScrollView> list;
+  /// Takes over a touch that moves on the field (before `list`); held weakly like `list`.
+  engine::WeakObject giveTouchOnMove;
   bool isEditable = true;
   bool isTextfieldActivated = true;
   bool checkForGameCenter = false;
@@ -86,7 +97,7 @@ struct FieldBackground {
   std::function<void()> activateTextfield;
 };
 
-class TextField : public engine::Group {
+class TextField : public widgets::Widget {
  public:
   FieldBackground bg;
   FakeLabel fakeLabel;
@@ -100,18 +111,33 @@ class TextField : public engine::Group {
   /// The width of the label's text set on one line.
   float getFakeLabelTextWidth() const;
 
+ protected:
+  /// Takes down the native object, the keyboard, the cancel rectangle and every blocker, without callbacks.
+  void cleanUp() override;
+
  private:
   friend std::shared_ptr<TextField> newTextField(const Background& background, const TextFieldOptions& options);
   bool onBackgroundTouch(const engine::TouchEvent& e);
   void tryStartEditing();
   void beginEditing();
   void openNative();
+  void followField();
+  bool isGone() const;
+  engine::ObjectPtr guardedBlocker();
+  void closeNative();
+  void release();
   void onUserInput(const engine::UserInputEvent& e);
   void finishEditing(const std::string& type);
   void showText(const std::string& text);
   std::string shown(const std::string& text) const;
   FieldEvent event() const;
-  int animationListener_ = 0;
+  int followListener_ = 0;           // the frame listener that keeps the native object over the field
+  engine::TimerPtr focusTimer_;      // gives the keyboard 5 ms after the native object opens
+  engine::TimerPtr removalTimer_;    // takes the native object away 5 ms after editing ends
+  engine::ObjectPtr endingBlocker_;  // stands during those 5 ms
+  engine::Point nativeCorner_;       // the native object's top-left corner in the field's coordinates
+  float nativeWidth_ = 0, nativeHeight_ = 0;
+  int touchId_ = 0;  // the finger the background holds while isFocus
 };
 using TextFieldPtr = std::shared_ptr<TextField>;
 

@@ -22,6 +22,7 @@ constexpr double kDefaultFxTime = 320;
 constexpr double kSafeDelay = 0;
 constexpr double kZoomOutTime = 450;
 constexpr double kGarbageCollectDelay = 320;
+constexpr double kLongestTime = 60000;  // ms; a longer effect or signal delay is taken as this
 constexpr float kBlockerAlpha = 0.01f;
 constexpr float kDimAlpha = 0.25f;
 constexpr float kNewEffectOffset = 60;
@@ -80,10 +81,9 @@ engine::GroupPtr freshLayer() {
   return g;
 }
 
-double numberOr(const engine::Json& params, const char* key, double fallback) {
-  if (!params.is_object()) return fallback;
-  auto it = params.find(key);
-  return it != params.end() && it->is_number() ? it->get<double>() : fallback;
+// A number of the change's parameters (a default when missing or not a number), clamped to [lo, hi].
+double param(const char* key, double fallback, double lo = -1e6, double hi = 1e6) {
+  return engine::json::number(st().params, key, fallback, lo, hi);
 }
 
 // Tags untagged stage children with `name` and, unless it is "main", moves those of that scene into its group.
@@ -232,6 +232,16 @@ void runEffect(const std::string& effect, int gen) {
   const auto outCubic = engine::easing::outCubic;
   const auto linear = engine::easing::linear;
   auto done = [gen](const engine::ObjectPtr&) { finishChange(gen); };
+  // The tween that ends the change, and each tween of a chain that leads to it, finishes the change however it
+  // ends: completed, cancelled by someone else (a cancel of every untagged tween, say) or stopped because its
+  // layer went. A change left running would keep the manager busy and its blockers up for good.
+  auto endsChange = [gen](engine::TweenParams& p, std::function<void()> alsoOnStop = nullptr) {
+    p.onEnd = [gen, alsoOnStop](engine::TweenEnd why) {
+      if (why == engine::TweenEnd::Completed) return;
+      if (alsoOnStop) alsoOnStop();
+      finishChange(gen);
+    };
+  };
   auto at = [&](float x, float y) {
     inc->x = x;
     inc->y = y;
@@ -241,20 +251,27 @@ void runEffect(const std::string& effect, int gen) {
     auto p = tween(T, outCubic);
     p.x = x;
     p.y = y;
-    if (finishes) p.onComplete = done;
+    if (finishes) {
+      p.onComplete = done;
+      endsChange(p);
+    }
     transitions::to(layer, p, finishes);
   };
   auto fadeDim = [&](const engine::GroupPtr& layer, float from, float to, bool removeAfter) {
     auto r = dim(layer, from);
     auto p = tween(T, outCubic);
     p.alpha = to;
-    if (removeAfter) p.onComplete = [](const engine::ObjectPtr& o) { engine::remove(o); };
+    // However the fade ends; a dimming left in the incoming layer would darken the scene it brings in next.
+    if (removeAfter) p.onEnd = [weak = engine::WeakObject(r)](engine::TweenEnd) { engine::remove(weak.lock()); };
     transitions::to(r, p);
   };
   auto fade = [&](const engine::GroupPtr& layer, float to, bool finishes) {
     auto p = tween(2 * T, linear);
     p.alpha = to;
-    if (finishes) p.onComplete = done;
+    if (finishes) {
+      p.onComplete = done;
+      endsChange(p);
+    }
     transitions::to(layer, p, finishes);
   };
 
@@ -349,33 +366,37 @@ void runEffect(const std::string& effect, int gen) {
     unfold.xScale = 1;
     unfold.x = 0;
     unfold.onComplete = done;
+    endsChange(unfold);
     transitions::to(inc, unfold, true);
   } else if (effect == "downFlip") {
     at(W() / 2 + sx, kDownFlipInset * H() + sy);
     inc->xScale = kFlipThin;
     inc->yScale = kDownFlipScale;
     // Four steps of T, one after another, each blocking touches.
-    auto step4 = [gen, inc, T, done](const engine::ObjectPtr&) {
+    auto step4 = [inc, T, done, endsChange](const engine::ObjectPtr&) {
       auto p = tween(T, engine::easing::linear);
       p.x = 0;
       p.y = 0;
       p.xScale = 1;
       p.yScale = 1;
       p.onComplete = done;
+      endsChange(p);
       transitions::to(inc, p, true);
     };
-    auto step3 = [inc, T, step4](const engine::ObjectPtr&) {
+    auto step3 = [inc, T, step4, endsChange](const engine::ObjectPtr&) {
       auto p = tween(T, engine::easing::linear);
       p.x = kDownFlipInset * W();
       p.xScale = kDownFlipScale;
       p.onComplete = step4;
+      endsChange(p);
       transitions::to(inc, p, true);
     };
-    auto step2 = [cur, T, step3](const engine::ObjectPtr&) {
+    auto step2 = [cur, T, step3, endsChange](const engine::ObjectPtr&) {
       auto p = tween(T, engine::easing::linear);
       p.xScale = kFlipThin;
       p.x = W() / 2;
       p.onComplete = step3;
+      endsChange(p);
       transitions::to(cur, p, true);
     };
     auto p = tween(T, linear);
@@ -384,6 +405,7 @@ void runEffect(const std::string& effect, int gen) {
     p.x = kDownFlipInset * W();
     p.y = kDownFlipInset * H();
     p.onComplete = step2;
+    endsChange(p);
     transitions::to(cur, p, true);
   } else if (effect == "zoomOut") {
     at(sx, sy);
@@ -391,13 +413,14 @@ void runEffect(const std::string& effect, int gen) {
     auto p = tween(kZoomOutTime, outCubic);
     // Without one of the four parameters the layer keeps that value of its own.
     for (const char* key : {"xScale", "yScale", "x", "y"})
-      if (!s.params.is_object() || !s.params.contains(key) || !s.params[key].is_number())
+      if (!engine::json::numberOf(engine::json::member(s.params, key)))
         std::cout << "SCENEWARD ZOOMOUT EFFECT: Must include " << key << " param" << std::endl;
-    p.x = static_cast<float>(numberOr(s.params, "x", cur->x));
-    p.y = static_cast<float>(numberOr(s.params, "y", cur->y));
-    p.xScale = static_cast<float>(numberOr(s.params, "xScale", W()) / W());
-    p.yScale = static_cast<float>(numberOr(s.params, "yScale", H()) / H());
+    p.x = static_cast<float>(param("x", cur->x));
+    p.y = static_cast<float>(param("y", cur->y));
+    p.xScale = static_cast<float>(param("xScale", W()) / W());
+    p.yScale = static_cast<float>(param("yScale", H()) / H());
     p.onComplete = done;
+    endsChange(p);
     transitions::to(cur, p, true);
   } else if (effect == "fade") {
     at(W() + sx, sy);
@@ -409,7 +432,8 @@ void runEffect(const std::string& effect, int gen) {
     backdrop->alpha = 0;
     auto in = tween(T, linear);
     in.alpha = 1;
-    in.onComplete = [gen, cur, inc, T, done](const engine::ObjectPtr& b) {
+    auto dropBackdrop = [weak = engine::WeakObject(backdrop)] { engine::remove(weak.lock()); };
+    in.onComplete = [gen, cur, inc, T, done, endsChange, dropBackdrop](const engine::ObjectPtr& b) {
       if (gen != st().generation) return;
       cur->x = W();
       inc->x = 0;
@@ -419,8 +443,10 @@ void runEffect(const std::string& effect, int gen) {
         engine::remove(o);
         done(o);
       };
+      endsChange(out, dropBackdrop);
       transitions::to(b, out, true);
     };
+    endsChange(in, dropBackdrop);
     transitions::to(backdrop, in, true);
   } else {
     engine::timer::performWithDelay(kSafeDelay, [gen] { finishChange(gen); });
@@ -450,8 +476,8 @@ void finishChange(int generation) {
     fail({"Failed to finish the change to '" + s.currName + "'.", ex.what()});
     return;
   }
-  const double delay = numberOr(s.params, "sceneLoadedDelay", -1);
-  if (delay >= 0 && s.params.contains("sceneLoadedDelay")) {
+  if (engine::json::has(s.params, "sceneLoadedDelay")) {
+    const double delay = param("sceneLoadedDelay", 0, 0, kLongestTime);
     engine::timer::performWithDelay(delay, [] {
       if (!st().busy) signalLoaded();  // a change started meanwhile owns the flag now
     });
@@ -498,10 +524,10 @@ bool changeScene(const engine::Json& params, const engine::Json& sceneName, cons
   s.busy = true;
 
   s.params = params.is_object() ? params : engine::Json::object();
-  s.fxTime = numberOr(s.params, "fxTime", kDefaultFxTime);
-  s.startx = static_cast<float>(numberOr(s.params, "startx", 0));
-  s.starty = static_cast<float>(numberOr(s.params, "starty", 0));
-  s.animEndX = static_cast<float>(numberOr(s.params, "animEndX", 0));
+  s.fxTime = param("fxTime", kDefaultFxTime, 0, kLongestTime);
+  s.startx = static_cast<float>(param("startx", 0));
+  s.starty = static_cast<float>(param("starty", 0));
+  s.animEndX = static_cast<float>(param("animEndX", 0));
 
   bool effectStarted = false;
   try {

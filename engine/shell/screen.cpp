@@ -17,9 +17,10 @@ ScreenConfig screenForDevice(const Json& device) {
   ScreenConfig s;
   s.fps = 60;
   if (mode == "zoomStretch") {
-    s.contentWidth = 576;
-    s.contentHeight = 768;
-    s.pixelScale = static_cast<float>(std::min(pw / 576.0, ph / 768.0));
+    const double cw = number("contentWidth", 576), ch = number("contentHeight", 768);
+    s.contentWidth = static_cast<float>(cw);
+    s.contentHeight = static_cast<float>(ch);
+    s.pixelScale = static_cast<float>(std::min(pw / cw, ph / ch));
     return s;
   }
   double scale = pw <= 640 ? pw / 320.0 : pw < 1080 ? 2.0 : 3.0;

@@ -118,4 +118,22 @@ TEST_F(InputWindowsTest, InputWindowRefusesTextPastMaxLengthAndGrowsWithItsMessa
   EXPECT_GT(cardHeight(longer), cardHeight(oneLine));
 }
 
+TEST_F(InputWindowsTest, ACancelAreaLeftBehindByItsFieldLetsTheTouchThrough) {
+  int presses = 0;
+  auto under = engine::newRect(187, 600, 375, 100);  // beneath everything the window puts on the stage
+  under->addTouchListener([&](const engine::TouchEvent& e) { return presses += e.phase == "began", true; });
+  {
+    auto card = creator::makeInputWindow(nullptr, "New group", "Name it.");
+    h.advance(340);
+    h.tap(h.byId("textField"));
+    ASSERT_NE(native().keyboardFocus(), nullptr);
+    // Taken off the stage without being removed, so the field's own clean-up never runs.
+    engine::rt().stage().detach(card.get());
+  }
+  h.touch("began", 187, 600);
+  h.touch("ended", 187, 600);
+  EXPECT_EQ(presses, 1);
+  EXPECT_TRUE(native().fields().empty());
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/globals.h"
 #include "support/harness.h"
 
@@ -110,6 +113,31 @@ TEST_F(TransitionsTest, CallersCompletionRunsOnceAfterTheBlockerIsGone) {
   EXPECT_EQ(completed, 1);
   EXPECT_TRUE(blockerGone);
   EXPECT_NE(transitions::blockerOf(target), nullptr);
+}
+
+TEST_F(TransitionsTest, CancelOwnerStopsEveryTweenOfThatOwnerAndNoOther) {
+  std::vector<std::string> completed;
+  auto tweenOf = [&](const char* name) {
+    auto p = moveBy(100, 100);
+    p.onComplete = [&completed, name](const engine::ObjectPtr&) { completed.push_back(name); };
+    return p;
+  };
+  auto a = engine::newRect(50, 50, 20, 20), b = engine::newRect(50, 50, 20, 20);
+  auto c = engine::newRect(50, 50, 20, 20), d = engine::newRect(50, 50, 20, 20);
+  transitions::to(a, tweenOf("home blocking"), true, "home");
+  transitions::from(b, tweenOf("home from"), false, "home");
+  transitions::to(c, tweenOf("menu"), true, "menu");
+  transitions::to(d, tweenOf("no owner"));
+
+  transitions::cancelOwner("");  // names no one: the tweens of no one in particular keep running
+  EXPECT_EQ(transitions::runningCount(), 4u);
+  transitions::cancelOwner("home");
+  EXPECT_EQ(transitions::runningCount(), 2u);
+  EXPECT_EQ(transitions::blockerOf(a), nullptr);
+  EXPECT_NE(transitions::blockerOf(c), nullptr);
+  h.advance(120);
+  EXPECT_EQ(completed, (std::vector<std::string>{"menu", "no owner"}));
+  EXPECT_EQ(transitions::blockerCount(), 0u);
 }
 
 }  // namespace

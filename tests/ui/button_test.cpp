@@ -142,4 +142,25 @@ TEST_F(ButtonTest, RemovingAGroupCleansUpNestedButtons) {
   EXPECT_EQ(h.rt().touch().focus(0), nullptr);
 }
 
+TEST_F(ButtonTest, ACallbackThatReturnsNothingLeavesTheTouchToWhatLiesBeneath) {
+  int beneath = 0;
+  auto under = engine::newRect(100, 120, 300, 300);
+  under->addTouchListener([&](const engine::TouchEvent& e) { return beneath += e.phase == "began", true; });
+  std::vector<std::string> phases;
+  make([&](const engine::TouchEvent& e) { phases.push_back(e.phase); });
+  h.tap(100, 120);
+  EXPECT_EQ(phases, (std::vector<std::string>{"press", "release"}));
+  EXPECT_EQ(beneath, 1) << "nothing returned counts as not handled";
+
+  widgets::ButtonOptions o;
+  o.width = 100;
+  o.height = 40;
+  o.left = 50;
+  o.top = 300;
+  o.onRelease = [&](const engine::TouchEvent&) { phases.push_back("released"); };
+  widgets::newButton(o);
+  h.tap(100, 320);
+  EXPECT_EQ(phases.back(), "released");
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/transitions.h"
 #include "engine/services/files.h"
 #include "engine/services/native.h"
+#include "engine/transition.h"
 #include "support/harness.h"
 #include "ui/scene_registry.h"
 
@@ -182,5 +183,47 @@ TEST_F(ScenewardTest, ModulesAreDroppedFromTheThirdChangeOn) {
   h.frames(2);
   EXPECT_EQ(loads, 2);
 }
+
+struct CancelCase {
+  const char* name;
+  const char* effect;
+  double cancelAfter;  // ms into the change
+};
+
+class ScenewardCancelledTween : public ScenewardTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(ScenewardCancelledTween, AChangeWhoseTweenIsCancelledStillFinishes) {
+  sceneward::changeScene("home");
+  h.frames(2);
+  auto homeGroup = sceneward::currentSceneGroup();
+  ASSERT_TRUE(sceneward::changeScene("profile", GetParam().effect));
+  h.advance(GetParam().cancelAfter);
+  ASSERT_TRUE(sceneward::isBusy());
+  engine::transition::cancel(std::string());  // every untagged tween, the manager's among them
+  h.frames(2);
+
+  EXPECT_TRUE(idleAndTouchable());
+  EXPECT_EQ(sceneward::getCurrScene(), "profile");
+  EXPECT_TRUE(homeGroup->isRemoved());
+  EXPECT_TRUE(h.visible(h.byId("profileRoot")));
+  EXPECT_EQ(loadedSignals, 2);
+  auto root = sceneward::view();
+  EXPECT_EQ(std::static_pointer_cast<engine::Group>(root->at(1))->numChildren(), 0) << "no dimming left behind";
+  EXPECT_EQ(std::static_pointer_cast<engine::Group>(root->at(3))->numChildren(), 0) << "no backdrop left behind";
+
+  ASSERT_TRUE(sceneward::changeScene("chat", "overFromBottom"));
+  h.advance(400);
+  EXPECT_EQ(sceneward::getCurrScene(), "chat");
+  EXPECT_TRUE(idleAndTouchable());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Effects, ScenewardCancelledTween,
+    ::testing::Values(CancelCase{"Slide", "overFromRightNew", 100},
+                      CancelCase{"SlideBackWithDimming", "toRightNew", 100}, CancelCase{"Crossfade", "crossfade", 300},
+                      CancelCase{"FlipSecondHalf", "flip", 400}, CancelCase{"DownFlipThirdStep", "downFlip", 700},
+                      CancelCase{"FadeIntoBackdrop", "fade", 100}, CancelCase{"FadeOutOfBackdrop", "fade", 400},
+                      CancelCase{"ZoomOut", "zoomOut", 100}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

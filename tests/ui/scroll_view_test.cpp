@@ -200,4 +200,14 @@ TEST_F(ScrollViewTest, RemovingTheViewStopsItsCoast) {
   SUCCEED();
 }
 
+TEST_F(ScrollViewTest, AViewMadeWithAParentGoesIntoIt) {
+  auto screen = engine::newGroup();
+  widgets::ScrollViewOptions o;
+  o.parent = screen.get();
+  auto view = makeView(800, o);
+  EXPECT_EQ(view->parent(), screen.get());
+  screen->removeSelf();
+  EXPECT_TRUE(view->isRemoved());
+}
+
 }  // namespace

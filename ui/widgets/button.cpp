@@ -104,7 +104,9 @@ ButtonPtr newButton(const ButtonOptions& o) {
     } else if (o.over.is_string() && o.over == "lowerAlpha") {
       b->overLook = veiled(o, w, h, {1, 1, 1, kLowerAlphaVeil}, g);
     } else if (o.over.is_array()) {
-      b->overLook = veiled(o, w, h, toColor(o.over.get<ColorList>()), g);
+      ColorList veil;
+      for (const auto& c : o.over) veil.push_back(static_cast<float>(engine::json::toNumber(c, 0, 0, 1)));
+      b->overLook = veiled(o, w, h, toColor(veil), g);
     } else {
       // A string names the pressed image; none (or false: no pressed look) shows the normal image again.
       b->overLook = imageOr(o.over.is_string() ? o.over.get<std::string>() : *o.default_, o.baseDir, w, h, g);

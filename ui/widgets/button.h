@@ -5,10 +5,13 @@
 // (inside or not; the look follows the finger), "release" only when the finger is lifted (or the touch is
 // cancelled) inside the button's bounds, edges included. A button inside a list hands a drag over by calling
 // the list's takeFocus from its onEvent on "moved"; the list then calls yieldTouch().
+#include <concepts>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/display.h"
@@ -28,9 +31,36 @@ struct LabelColor {
   std::optional<ColorList> over;
 };
 
-/// What a button callback receives: the touch with name "buttonEvent", target the button and phase "press",
-/// "moved" or "release". Returning true keeps the touch; false offers it to what lies beneath.
-using ButtonCallback = std::function<bool(const engine::TouchEvent&)>;
+/// A button callback. It receives the touch with name "buttonEvent", target the button and phase "press",
+/// "moved" or "release". Returning true keeps the touch; false offers it to what lies beneath. A callback may
+/// also return nothing, which counts as false, as it does for any touch listener that has nothing to say.
+class ButtonCallback {
+ public:
+  ButtonCallback() = default;
+  ButtonCallback(std::nullptr_t) {}
+  template <class F>
+  requires(!std::same_as<std::decay_t<F>, ButtonCallback> && std::invocable<F&, const engine::TouchEvent&>)
+      ButtonCallback(F fn) {
+    if constexpr (std::is_void_v<std::invoke_result_t<F&, const engine::TouchEvent&>>) {
+      if constexpr (std::is_constructible_v<bool, const F&>)
+        if (!static_cast<bool>(fn)) return;  // an empty std::function stays empty
+      fn_ = [fn = std::move(fn)](const engine::TouchEvent& e) mutable {
+        fn(e);
+        return false;
+      };
+    } else {
+      if constexpr (std::is_constructible_v<bool, const F&>)
+        if (!static_cast<bool>(fn)) return;
+      fn_ = [fn = std::move(fn)](const engine::TouchEvent& e) mutable { return static_cast<bool>(fn(e)); };
+    }
+  }
+
+  explicit operator bool() const { return static_cast<bool>(fn_); }
+  bool operator()(const engine::TouchEvent& e) const { return fn_(e); }
+
+ private:
+  std::function<bool(const engine::TouchEvent&)> fn_;
+};
 
 /// A slice record of a sliced look, as makeImageFromSlices takes it.
 struct SliceLook {

@@ -37,8 +37,7 @@ float floorHalf(double v) { return static_cast<float>(std::floor(v * 2) / 2); }
 }  // namespace
 
 ScrollViewPtr newScrollView(const ScrollViewOptions& options) {
-  auto view = std::make_shared<ScrollView>();
-  engine::rt().stage().insert(view);
+  auto view = make<ScrollView>(options.parent);
   view->build(options);
   return view;
 }

@@ -90,6 +90,8 @@ class ScrollContent : public engine::Group {
 
 /// Options of newScrollView; the defaults are the widget's own.
 struct ScrollViewOptions {
+  /// Where the view goes; null puts it on top of the stage.
+  engine::Group* parent = nullptr;
   float left = 0, top = 0;
   /// Window size; absent: the screen's width minus left, height minus top.
   std::optional<float> width, height;
@@ -207,7 +209,7 @@ class ScrollView : public Widget {
 };
 using ScrollViewPtr = std::shared_ptr<ScrollView>;
 
-/// Builds a scroll view; made without a parent it goes on top of the stage.
+/// Builds a scroll view in options.parent; made without a parent it goes on top of the stage.
 ScrollViewPtr newScrollView(const ScrollViewOptions& options = {});
 
 }  // namespace widgets

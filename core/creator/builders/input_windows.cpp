@@ -92,6 +92,11 @@ class NativeBackedField : public InputField, public std::enable_shared_from_this
   }
   engine::ObjectPtr view() const override { return view_.lock(); }
 
+  bool isShown() const {
+    auto v = view_.lock();
+    return v && !v->isRemoved() && v->isOnDisplay();
+  }
+
   void closeNative() {
     if (auto c = cancelRect_) {
       cancelRect_ = nullptr;
@@ -168,9 +173,22 @@ class NativeBackedField : public InputField, public std::enable_shared_from_this
     cancelRect_->alpha = 0;
     cancelRect_->isHitTestable = true;
     cancelRect_->tag = "nil";
-    cancelRect_->addTouchListener([weak](const engine::TouchEvent& e) {
-      if (e.phase == "began")
-        if (auto me = weak.lock()) me->finish();
+    std::weak_ptr<engine::Rect> weakRect = cancelRect_;
+    cancelRect_->addTouchListener([weak, weakRect](const engine::TouchEvent& e) {
+      auto me = weak.lock();
+      auto rect = weakRect.lock();
+      if (!rect) return false;
+      // Left behind by a field that is gone, or no longer on the screen: it goes, with the native field, and
+      // the touch reaches what lies beneath.
+      if (!me || me->cancelRect_ != rect) {
+        engine::remove(rect);
+        return false;
+      }
+      if (!me->isShown()) {
+        me->closeNative();
+        return false;
+      }
+      if (e.phase == "began") me->finish();
       return true;
     });
     n->setKeyboardFocus(native_);

@@ -4,8 +4,10 @@
 // 100,000 rows should cost at most 1.1 times a list of 100. The rows are made as the screens make theirs: each
 // carries a data record, and the list's shared onRender draws a label and a value into every view it builds.
 // Every timed frame is a frame of a real fling (the content coasting, paced render passes building and dropping
-// views); when a fling has run out the next one is thrown, outside the timing, from the next of 64 places spread
-// over the whole list, so one run flings through all of it.
+// views); when a fling has run out the next one is thrown, outside the timing, from a place far from the last
+// one (steps of the golden ratio over the list's length), so that even a short run flings all over the list
+// rather than over its first screens. Every fling starts far enough from the end to run its full length, so
+// the short list is flung at the same speeds as the long ones instead of resting against its end.
 //
 // Ratios are taken from the medians of the repetitions. Update (the engine's step: touch, frame callbacks, the
 // render passes) and draw (the software renderer) are reported apart as well as together.
@@ -14,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -25,7 +28,8 @@
 namespace {
 
 constexpr float kWidth = 375, kHeight = 600;
-constexpr int kFlingSpots = 64;
+constexpr double kGolden = 0.6180339887498949;
+constexpr float kFlingReach = 2800;  // px a fling at the top speed travels before it comes to rest
 
 // The heap in use, including the blocks that malloc maps on their own.
 size_t heapInUse() {
@@ -79,20 +83,21 @@ void fling(test::Harness& h, widgets::TableView& list, float y) {
 
 bool coasting(const widgets::TableView& list) { return list.content->velocity != 0 || list.content->tween; }
 
-std::map<int64_t, double> medianFrameNs;  // rows -> median ns per frame, for the ratios
+std::map<int64_t, double> medianFrameNs, medianUpdateUs;  // rows -> medians of the repetitions, for the ratios
 
 void BM_FlingFrame(benchmark::State& state) {
   test::Harness h;
   auto list = makeList(static_cast<int>(state.range(0)), true);
-  const float span = *list->virtualContentHeight;
-  int spot = 0;
+  const float span = std::max(0.f, *list->virtualContentHeight - kFlingReach - kHeight);
+  double spot = 0;  // where the next fling starts, as a share of the list's length
   double updateNs = 0, drawNs = 0;
   int64_t frames = 0;
   for (auto _ : state) {
     if (!coasting(*list)) {
       state.PauseTiming();
-      fling(h, *list, -span * static_cast<float>(spot) / kFlingSpots);
-      spot = (spot + 1) % kFlingSpots;
+      fling(h, *list, -span * static_cast<float>(spot));
+      spot += kGolden;
+      if (spot >= 1) spot -= 1;
       state.ResumeTiming();
     }
     auto t0 = std::chrono::steady_clock::now();
@@ -115,6 +120,9 @@ void BM_FlingFrame(benchmark::State& state) {
 void BM_RowMemory(benchmark::State& state) {
   test::Harness h;
   const int rows = static_cast<int>(state.range(0));
+  // What a process pays once (the font the labels use, the engine's caches) is not the rows' cost.
+  makeList(100, true)->removeSelf();
+  h.frames(2);
   for (auto _ : state) {
     size_t before = heapInUse();
     auto list = makeList(rows, state.range(1) != 0);
@@ -134,6 +142,7 @@ BENCHMARK(BM_FlingFrame)
     ->Arg(100)
     ->Arg(10000)
     ->Arg(100000)
+    ->Iterations(500)  // about five whole flings a repetition, so each one weighs the same mix of speeds
     ->Repetitions(5)
     ->ReportAggregatesOnly(false)
     ->Unit(benchmark::kMicrosecond);
@@ -148,15 +157,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
           r.aggregate_name != "median")
         continue;
       medianFrameNs[std::stoll(r.run_name.args)] = r.GetAdjustedRealTime();
+      auto update = r.counters.find("update_us");
+      if (update != r.counters.end()) medianUpdateUs[std::stoll(r.run_name.args)] = update->second.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     if (!medianFrameNs.count(100)) return;
-    for (auto& [rows, t] : medianFrameNs)
-      std::printf("fling frame at %lld rows: %.3f of the 100-row case (medians; target at most 1.1)\n",
+    for (auto& [rows, t] : medianFrameNs) {
+      std::printf("fling frame at %lld rows: %.3f of the 100-row case (medians; target at most 1.1)",
                   static_cast<long long>(rows), t / medianFrameNs[100]);
+      if (medianUpdateUs.count(rows) && medianUpdateUs[100] > 0)
+        std::printf("; update alone %.3f", medianUpdateUs[rows] / medianUpdateUs[100]);
+      std::printf("\n");
+    }
   }
 };
 

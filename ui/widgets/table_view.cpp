@@ -129,7 +129,11 @@ void TableRow::setOnEvent(RowCallback fn) {
   own_->onEvent = std::move(fn);
 }
 
-TableView::TableView() : pool_(new RowPool) { pool_->list = this; }
+TableView::TableView() : pool_(new RowPool) {
+  pool_->list = this;
+  TableViewOptions defaults;
+  pool_->palette = {defaults.rowColor, defaults.lineColor};
+}
 
 TableViewPtr newTableView(const TableViewOptions& o) {
   auto view = std::make_shared<TableView>();

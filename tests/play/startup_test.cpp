@@ -2,6 +2,7 @@
 #include <limits>
 #include <set>
 
+#include "core/creator/app_data.h"
 #include "core/creator/builders/display_basics.h"
 #include "core/creator/request.h"
 #include "engine/services/files.h"
@@ -219,6 +220,17 @@ TEST_F(StartupTest, ALaunchNoticeWhoseCustomTextIsNestedTooDeeplyLeavesTheUserOn
   h.frames(30);
   EXPECT_EQ(sceneward::getCurrScene(), "home");
   EXPECT_FALSE(alertTitled("News!"));
+}
+
+TEST_F(StartupTest, AppDataWhoseRateRecordLacksItsCountStillReachesHome) {
+  Json record = creator::defaultAppData();
+  record["rateApp2"] = {{"hasRated", "no"}};
+  ASSERT_TRUE(engine::files::write(creator::kAppDataFile, engine::BaseDir::Documents, creator::encodeAppData(record)));
+  launch();
+  answer("getAppInfo", kFullAnswer);
+  h.frames(30);
+  EXPECT_EQ(sceneward::getCurrScene(), "home");
+  EXPECT_EQ(creator::appData()["rateApp2"], (Json{{"checks", 2}, {"hasRated", "no"}})) << "the home visit counted";
 }
 
 TEST_F(StartupTest, ThePurgeDeletesCachedImagesAndDownloadsOnly) {

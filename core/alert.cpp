@@ -26,35 +26,13 @@ using engine::Json;
 
 std::weak_ptr<engine::Group> g_popup;
 
-// Ids may come as numbers or as numeric text; anything else has no number.
-std::optional<double> numberOf(const Json& v) {
-  if (v.is_number()) return v.get<double>();
-  if (v.is_string()) {
-    const std::string& s = v.get_ref<const std::string&>();
-    if (s.empty()) return std::nullopt;
-    try {
-      size_t used = 0;
-      double d = std::stod(s, &used);
-      if (used == s.size()) return d;
-    } catch (...) {
-    }
-  }
-  return std::nullopt;
-}
+namespace json = engine::json;
 
-std::string text(const Json& record, const char* key) {
-  auto it = record.find(key);
-  if (it == record.end()) return "";
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_number()) return it->dump();
-  return "";
-}
+// Sizes and positions of the popup, in content units; an answer beyond them is clamped, not trusted.
+constexpr double kMaxExtent = 100000;
 
 float number(const Json& record, const char* key, float fallback) {
-  auto it = record.find(key);
-  if (it == record.end()) return fallback;
-  auto n = numberOf(*it);
-  return n ? static_cast<float>(*n) : fallback;
+  return static_cast<float>(json::number(record, key, fallback, -kMaxExtent, kMaxExtent));
 }
 
 void openLink(const std::string& link) {
@@ -63,40 +41,37 @@ void openLink(const std::string& link) {
 
 void rememberShown(const Json& answer) {
   // Only an explicit one-off is remembered; an answer without `repeat` shows again at the next start.
-  auto it = answer.find("repeat");
-  if (it == answer.end() || *it != false) return;
+  if (json::member(answer, "repeat") != false) return;
   Json record = creator::appData();
   if (!record.is_object()) record = creator::defaultAppData();
-  record["alerts"] = answer["id"];
+  record["alerts"] = json::member(answer, "id");
   creator::updateAppData(record);
 }
 
 void showNativePopup(const Json& answer) {
-  Json buttons = answer.value("buttons", Json::object());
-  if (!buttons.is_object()) buttons = Json::object();
+  Json buttons = json::object(answer, "buttons");
   // The labels in the order of their numeric keys "1", "2", ...
   std::vector<std::pair<double, std::string>> ordered;
   for (auto& [key, entry] : buttons.items()) {
-    auto n = numberOf(Json(key));
+    auto n = json::numberOf(Json(key));
     if (!n || !entry.is_object()) continue;
-    ordered.emplace_back(*n, text(entry, "label"));
+    ordered.emplace_back(*n, json::text(entry, "label"));
   }
   std::sort(ordered.begin(), ordered.end(), [](auto& a, auto& b) { return a.first < b.first; });
   std::vector<std::string> labels;
   for (auto& [n, label] : ordered) labels.push_back(label);
-  creator::showAlert(text(answer, "header"), text(answer, "message"), labels, [buttons](const engine::AlertResult& r) {
-    if (r.action != "clicked") return;
-    auto it = buttons.find(std::to_string(r.index));
-    if (it == buttons.end() || !it->is_object()) return;
-    openLink(text(*it, "link"));
-  });
+  creator::showAlert(json::text(answer, "header"), json::text(answer, "message"), labels,
+                     [buttons](const engine::AlertResult& r) {
+                       if (r.action != "clicked") return;
+                       openLink(json::text(json::member(buttons, std::to_string(r.index)), "link"));
+                     });
 }
 
 engine::Color colorOf(const Json& v) {
   engine::Color c{0, 0, 0, 0.6f};
   if (!v.is_array() || v.size() < 3) return c;
   auto channel = [&](size_t i, float fallback) {
-    return i < v.size() && v[i].is_number() ? v[i].get<float>() : fallback;
+    return i < v.size() ? static_cast<float>(json::toNumber(v[i], fallback, 0, 1)) : fallback;
   };
   return {channel(0, 0), channel(1, 0), channel(2, 0), channel(3, 1)};
 }
@@ -109,7 +84,7 @@ void closePopup() {
 void layImagePopup(const Json& answer, const std::string& fileName) {
   const core::Globals& g = core::globals();
   const float W = g._W, H = g._H;
-  bool fullscreen = answer.value("fullscreen", false) == true;
+  bool fullscreen = json::boolean(answer, "fullscreen", false);
   float w = fullscreen ? W : number(answer, "imgwidth", W);
   float h = fullscreen ? H : number(answer, "imgheight", H);
 
@@ -117,7 +92,7 @@ void layImagePopup(const Json& answer, const std::string& fileName) {
   popup->id = "announcementPopup";
   popup->tag = "nil";  // outlives the first scene change; it removes itself
   auto backdrop = engine::newRect(W / 2, H / 2, W, H, popup.get());
-  backdrop->setFillColor(colorOf(answer.value("bgColor2.0", Json())));
+  backdrop->setFillColor(colorOf(json::member(answer, "bgColor2.0")));
   backdrop->isHitTestable = true;
   backdrop->addTouchListener([](const engine::TouchEvent&) { return true; });
   backdrop->addTapListener([](const engine::TapEvent&) { return true; });
@@ -133,7 +108,7 @@ void layImagePopup(const Json& answer, const std::string& fileName) {
   image->id = "announcementImage";
   image->x = W / 2;
   image->y = H / 2;
-  std::string link = text(answer, "link");
+  std::string link = json::text(answer, "link");
   image->addTouchListener([link](const engine::TouchEvent& e) {
     if (e.phase == "ended" || e.phase == "cancelled") {
       closePopup();
@@ -149,8 +124,8 @@ void layImagePopup(const Json& answer, const std::string& fileName) {
   close->isHitTestable = true;
   close->anchorX = number(answer, "closeAnchorX", 1);
   close->anchorY = number(answer, "closeAnchorY", 0);
-  close->x = text(answer, "closex") == "no" ? image->x + w / 2 : number(answer, "closex", 0) * g.scaleFrom320;
-  close->y = text(answer, "closey") == "no" ? image->y - h / 2 : number(answer, "closey", 0) * g.scaleFrom320;
+  close->x = json::text(answer, "closex") == "no" ? image->x + w / 2 : number(answer, "closex", 0) * g.scaleFrom320;
+  close->y = json::text(answer, "closey") == "no" ? image->y - h / 2 : number(answer, "closey", 0) * g.scaleFrom320;
   close->addTouchListener([](const engine::TouchEvent& e) {
     if (e.phase == "ended" || e.phase == "cancelled") closePopup();
     return true;
@@ -174,7 +149,7 @@ void showImagePopup(const Json& answer) {
   std::string fileName = imageFileName(answer);
   engine::HttpRequest req;
   req.method = "GET";
-  req.url = text(answer, "imgurl");
+  req.url = json::text(answer, "imgurl");
   req.downloadTo = engine::FileRef{fileName, engine::BaseDir::Temporary};
   req.callback = [answer, fileName](const engine::HttpEvent& e) {
     if (e.status != 200) return;
@@ -187,28 +162,29 @@ void showImagePopup(const Json& answer) {
 
 bool isAnnouncementDue(const Json& answer, const Json& lastShownId) {
   if (!answer.is_object()) return false;
-  auto id = numberOf(answer.value("id", Json()));
+  auto id = json::numberOf(json::member(answer, "id"));
   if (!id || *id == 0) return false;
-  bool repeat = answer.value("repeat", Json()) == true;
+  bool repeat = json::boolean(answer, "repeat", false);
   bool isNew = lastShownId.is_null() || lastShownId == "" || repeat;
   if (!isNew) {
-    auto last = numberOf(lastShownId);
+    auto last = json::numberOf(lastShownId);
     isNew = !last || *id > *last;
   }
   if (!isNew) return false;
-  return text(answer, "adr") != creator::getAppIdentifier();
+  return json::text(answer, "adr") != creator::getAppIdentifier();
 }
 
 std::string imageFileName(const Json& answer) {
-  std::string name = text(answer, "imgpath");
+  std::string name = json::text(answer, "imgpath");
   return engine::isPlainFileName(name) ? name : kFallbackImageName;
 }
 
 void handleAnswer(const Json& answer, const Json& lastShownId) {
   if (!isAnnouncementDue(answer, lastShownId)) return;
-  if (answer.value("alwaysShowNativePopup", Json()) == true || answer.value("alwaysShowCustomImage", Json()) == false) {
+  const Json& customImage = json::member(answer, "alwaysShowCustomImage");
+  if (json::member(answer, "alwaysShowNativePopup") == true || customImage == false) {
     showNativePopup(answer);
-  } else if (answer.value("alwaysShowCustomImage", Json()) == true) {
+  } else if (customImage == true) {
     showImagePopup(answer);
   }
   rememberShown(answer);
@@ -225,14 +201,12 @@ void checkAlert(const Json& lastShownId) {
   creator::RequestOptions options;
   options.nurl = creator::getSite() + kAlertEndpoint;
   options.hash = false;
+  // The home page is built while this answer may still be on its way; the announcement belongs to no screen.
+  options.dontCheckSession = true;
   creator::network_request(
       "checkAlert",
-      [lastShownId](const creator::ResponseEvent& e) {
-        Json answer = Json::parse(e.response, nullptr, false);
-        if (answer.is_discarded()) return;
-        handleAnswer(answer, lastShownId);
-      },
-      params, options);
+      [lastShownId](const creator::ResponseEvent& e) { handleAnswer(creator::decodeAnswer(e), lastShownId); }, params,
+      options);
 }
 
 engine::GroupPtr imagePopup() { return g_popup.lock(); }

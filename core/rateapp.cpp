@@ -1,38 +1,57 @@
 #include "core/rateapp.h"
 
+#include <algorithm>
+
 #include "core/creator/alerts.h"
 #include "core/creator/app_data.h"
 #include "core/globals.h"
 #include "engine/services/native.h"
 
 namespace rateapp {
+namespace {
+
+using engine::Json;
+namespace json = engine::json;
+
+// The rate record as the app data holds it, whole: a missing or mistyped field has its default, so a damaged
+// record never stops the scene that counts the visit.
+Json rateRecord(const Json& appdata) {
+  Json rate = json::object(appdata, "rateApp2");
+  rate["checks"] = json::integer(rate, "checks", 1, 0, kMaxChecks);
+  rate["hasRated"] = json::string(rate, "hasRated", "no");
+  return rate;
+}
+
+Json currentAppData() {
+  Json record = creator::appData();
+  return record.is_object() ? record : creator::defaultAppData();
+}
+
+}  // namespace
 
 bool isPromptDue(int64_t checks) {
   return checks == 10 || checks == 30 || checks == 70 || (checks > 0 && checks % 100 == 0);
 }
 
 void checkHasRated() {
-  engine::Json record = creator::appData();
-  if (!record.is_object()) record = creator::defaultAppData();
-  engine::Json rate = record.value("rateApp2", engine::Json::object());
-  if (!rate.is_object()) rate = engine::Json::object();
-  if (rate.value("hasRated", engine::Json("no")) != "no") return;
-  int64_t checks = rate.value("checks", engine::Json(1)).is_number() ? rate["checks"].get<int64_t>() : 1;
+  Json record = currentAppData();
+  Json rate = rateRecord(record);
+  if (rate["hasRated"] != "no") return;
+  const int64_t checks = json::integer(rate, "checks", 1, 0, kMaxChecks);
 
   if (isPromptDue(checks)) {
     creator::showAlert("", kRateMessage, {"Rate this app!", "Nope"}, [](const engine::AlertResult& r) {
       if (r.action != "clicked" || r.index != 1) return;
       engine::native().openURL(core::globals().onelink);
       // Read the record afresh: visits may have been counted while the prompt was open.
-      engine::Json now = creator::appData();
-      if (!now.is_object()) now = creator::defaultAppData();
-      if (!now["rateApp2"].is_object()) now["rateApp2"] = {{"checks", 1}};
-      now["rateApp2"]["hasRated"] = "yes";
+      Json now = currentAppData();
+      Json nowRate = rateRecord(now);
+      nowRate["hasRated"] = "yes";
+      now["rateApp2"] = nowRate;
       creator::updateAppData(now);
     });
   }
-  rate["checks"] = checks + 1;
-  rate["hasRated"] = rate.value("hasRated", engine::Json("no"));
+  rate["checks"] = std::min(checks + 1, kMaxChecks);
   record["rateApp2"] = rate;
   creator::updateAppData(record);
 }

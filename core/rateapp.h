@@ -9,6 +9,9 @@ namespace rateapp {
 inline constexpr const char* kRateMessage =
     "If you find this app helpful, please help us out by rating it on the store. It would help us a lot!";
 
+/// The counter stops here (a count that is never due); a stored count beyond it is read as this.
+inline constexpr int64_t kMaxChecks = 999'999'999;
+
 /// True when the visit with this count shows the prompt: 10, 30, 70 and every multiple of 100.
 bool isPromptDue(int64_t checks);
 

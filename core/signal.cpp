@@ -37,7 +37,10 @@ std::shared_ptr<SignalClient> makeSignalClient(const std::string& host, int port
 SignalClient::SignalClient(std::string endpoint, bool simulator)
     : endpoint_(std::move(endpoint)), simulator_(simulator) {}
 
-SignalClient::~SignalClient() { engine::timer::cancel(retryTimer_); }
+SignalClient::~SignalClient() {
+  engine::timer::cancel(retryTimer_);
+  engine::timer::cancel(stableTimer_);
+}
 
 void SignalClient::start() {
   if (generation_ == 0) connect();
@@ -61,10 +64,16 @@ void SignalClient::onSocketEvent(int generation, const MinecraftWebSocket::Event
   // Only the newest socket speaks for the connection; a replaced one's late events mean nothing.
   if (generation != generation_) return;
   switch (ev.type) {
-    case MinecraftWebSocket::ONOPEN:
-      failures_ = 0;
+    case MinecraftWebSocket::ONOPEN: {
+      // Only a link that stays up wipes out the failures before it.
+      engine::timer::cancel(stableTimer_);
+      std::weak_ptr<SignalClient> weak = weak_from_this();
+      stableTimer_ = engine::timer::performWithDelay(kStableLinkMs, [weak] {
+        if (auto self = weak.lock()) self->failures_ = 0;
+      });
       setConnected(true);
       break;
+    }
     case MinecraftWebSocket::ONMESSAGE:
       onFrame(ev.message.data);
       break;
@@ -72,6 +81,7 @@ void SignalClient::onSocketEvent(int generation, const MinecraftWebSocket::Event
     case MinecraftWebSocket::ONERROR:
       // An error gets a reconnect too: a socket that failed to open sends no close, and the app would otherwise
       // stay offline for good.
+      engine::timer::cancel(stableTimer_);
       setConnected(false);
       reconnectAfterLoss(generation);
       break;
@@ -113,15 +123,16 @@ void SignalClient::setConnected(bool value) {
 }
 
 void SignalClient::onFrame(const std::string& text) {
-  Json frame = Json::parse(text, nullptr, false);
-  if (frame.is_discarded() || !frame.is_object()) return;
-  auto action = frame.find("action");
-  if (action == frame.end() || !action->is_string()) return;
-  auto it = messageListeners_.find(action->get<std::string>());
+  // Nesting beyond the bound is refused like any text that is not JSON, before it can exhaust the stack.
+  Json frame = engine::parseJson(text);
+  if (!frame.is_object()) return;
+  const std::string action = engine::json::string(frame, "action");
+  if (action.empty()) return;
+  auto it = messageListeners_.find(action);
   if (it == messageListeners_.end()) return;
   // A listener may register more listeners; walk a copy.
   auto listeners = it->second;
-  const std::string what = "listener for " + action->get<std::string>();
+  const std::string what = "listener for " + action;
   for (const auto& l : listeners) callSafely(what, [&] { (*l)(frame); });
 }
 

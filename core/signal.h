@@ -28,6 +28,9 @@ class SignalClient : public std::enable_shared_from_this<SignalClient> {
   static constexpr double kFirstBackoffMs = 500;
   /// ... up to this.
   static constexpr double kMaxBackoffMs = 30000;
+  /// A link counts as back for good, and the backoff starts again from nothing, once it has stayed open this long.
+  /// A server that accepts and hangs up at once therefore keeps backing off instead of being retried at once.
+  static constexpr double kStableLinkMs = 10000;
 
   /// A client for `endpoint` ("ws://host:port"); it connects on start(). Use makeSignalClient.
   SignalClient(std::string endpoint, bool simulator);
@@ -69,7 +72,8 @@ class SignalClient : public std::enable_shared_from_this<SignalClient> {
   bool simulator() const { return simulator_; }
   /// How many listeners an action has.
   size_t listenerCount(const std::string& action) const;
-  /// The wait the next lost socket gets before its reconnect, in ms: 0 after an open, then growing per failure.
+  /// The wait the next lost socket gets before its reconnect, in ms: 0 once a link has stayed open for
+  /// kStableLinkMs, then growing per failure.
   double nextRetryDelay() const;
   /// True while a reconnect waits on its timer.
   bool retryPending() const { return retryTimer_ && !retryTimer_->isDone(); }
@@ -89,9 +93,10 @@ class SignalClient : public std::enable_shared_from_this<SignalClient> {
   std::map<std::string, std::vector<MessageListenerPtr>> messageListeners_;
   std::vector<StatusListenerPtr> statusListeners_;
 
-  int failures_ = 0;           ///< reconnects since the last open
+  int failures_ = 0;           ///< reconnects since the last link that stayed open
   int retriedGeneration_ = 0;  ///< the socket whose loss already led to a reconnect
   engine::TimerPtr retryTimer_;
+  engine::TimerPtr stableTimer_;  ///< runs while the current link is open; when it fires the backoff resets
 };
 
 /// The client on "ws://" + host + ":" + port, already connecting.

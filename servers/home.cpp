@@ -1,5 +1,6 @@
 #include "servers/home.h"
 
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/creator/event_bus.h"
 #include "core/globals.h"
 #include "core/rateapp.h"
+#include "play/main/session.h"
 #include "ui/scene_registry.h"
 
 namespace servers {
@@ -28,21 +30,10 @@ struct HomeVisit {
   bool gotList = false;
 };
 
-std::string textOf(const Json& record, const char* key) {
-  if (!record.is_object()) return "";
-  auto it = record.find(key);
-  if (it == record.end()) return "";
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_number()) return it->dump();
-  return "";
-}
+namespace json = engine::json;
 
-int connectedOf(const Json& room) {
-  auto v = room.value("connected", Json(0));
-  if (v.is_number()) return v.get<int>();
-  if (v.is_string()) return std::atoi(v.get<std::string>().c_str());
-  return 0;
-}
+// Players in a room; a count that is no number reads as none.
+int connectedOf(const Json& room) { return static_cast<int>(json::integer(room, "connected", 0, 0, INT32_MAX)); }
 
 std::string statusFor(int connected) { return connected >= kRoomCapacity ? "full" : "online"; }
 
@@ -62,7 +53,7 @@ bool versionDiffers(const Json& publicData) {
 }
 
 void finishJoin(const Json& room, const std::string* password) {
-  const Json publicData = room.value("public_data", Json::object());
+  const Json publicData = json::object(room, "public_data");
   if (versionDiffers(publicData)) {
     alertOk("Version mismatch",
             "This server is using a different version of the app. Try another server.\n\nIf this error is persistent "
@@ -70,12 +61,12 @@ void finishJoin(const Json& room, const std::string* password) {
     return;
   }
   const auto& g = core::globals();
-  std::string host = textOf(publicData, "udid");
+  std::string host = json::text(publicData, "udid");
   if (host == g.udid || g.environment == "simulator") {
     onJoined();
     return;
   }
-  Json options = {{"room_id", room.value("id", Json())}, {"serverID", host}};
+  Json options = {{"room_id", json::member(room, "id")}, {"serverID", host}};
   if (password) options["password"] = *password;
   if (g.joinServer) {
     g.joinServer("instant", options, onJoined);
@@ -101,12 +92,12 @@ void drawRows(HomeVisit& visit) {
   }
   float y = 0;
   for (const Json& room : visit.entries) {
-    const Json publicData = room.value("public_data", Json::object());
+    const Json publicData = json::object(room, "public_data");
     auto row = engine::newGroup(list.get());
     row->id = "roomRow";
     row->y = y;
     auto card = engine::newRect(g._W / 2, kRoomRowHeight / 2, g._W - 2 * margin, kRoomRowHeight, row.get());
-    card->id = "roomRow:" + textOf(room, "id");
+    card->id = "roomRow:" + json::text(room, "id");
     card->setFillColor(1, 1, 1);
     card->setStrokeColor(235 / 255.f, 235 / 255.f, 235 / 255.f);
     card->strokeWidth = 1;
@@ -116,10 +107,10 @@ void drawRows(HomeVisit& visit) {
     });
 
     float left = 2 * margin;
-    auto name = engine::newText(textOf(publicData, "serverName"), left, 18, bold, 14, row.get());
+    auto name = engine::newText(json::text(publicData, "serverName"), left, 18, bold, 14, row.get());
     name->anchorX = 0;
     name->setFillColor(g.UIDefaultTextColor);
-    if (textOf(publicData, "password") != "") {
+    if (json::text(publicData, "password") != "") {
       float lockX = left + name->contentWidth() + 4;
       if (auto lock = engine::newImageRect("password-lock.png", engine::BaseDir::Resource, 10, 12, row.get())) {
         lock->anchorX = 0;
@@ -133,12 +124,12 @@ void drawRows(HomeVisit& visit) {
         mark->setFillColor(g.UIDefaultTextColor);
       }
     }
-    auto by = engine::newText("By " + textOf(publicData, "nickname"), left, 42, regular, 12, row.get());
+    auto by = engine::newText("By " + json::text(publicData, "nickname"), left, 42, regular, 12, row.get());
     by->anchorX = 0;
     by->alpha = 0.5f;
     by->setFillColor(g.UIDefaultTextColor);
 
-    std::string status = room.value("serverStatus", std::string("online"));
+    std::string status = json::string(room, "serverStatus", "online");
     auto players = engine::newText(std::to_string(connectedOf(room)) + "/4", g._W - 2 * margin, kRoomRowHeight / 2,
                                    bold, 12, row.get());
     players->anchorX = 1;
@@ -158,7 +149,7 @@ void onRoomList(HomeVisit& visit, const Json& servers) {
   for (Json& entry : visit.entries) {
     bool found = false;
     for (size_t i = 0; i < rooms.size(); ++i) {
-      if (rooms[i].is_object() && rooms[i].value("id", Json()) == entry.value("id", Json())) {
+      if (rooms[i].is_object() && json::member(rooms[i], "id") == json::member(entry, "id")) {
         int connected = connectedOf(rooms[i]);
         entry["connected"] = connected;
         entry["serverStatus"] = statusFor(connected);
@@ -184,7 +175,7 @@ void onRoomList(HomeVisit& visit, const Json& servers) {
 
 void tryJoinRoom(const Json& room) {
   if (creator::isGameCenter() != true) return;
-  std::string status = room.value("serverStatus", std::string("online"));
+  std::string status = json::string(room, "serverStatus", "online");
   if (status == "offline") {
     alertOk("Server offline", "The server is offline and can no longer be joined.");
     return;
@@ -194,13 +185,13 @@ void tryJoinRoom(const Json& room) {
     return;
   }
   const auto& g = core::globals();
-  const Json publicData = room.value("public_data", Json::object());
-  if (!g.hostedServer.is_null() && textOf(publicData, "udid") != g.udid) {
+  const Json publicData = json::object(room, "public_data");
+  if (!g.hostedServer.is_null() && json::text(publicData, "udid") != g.udid) {
     alertOk("Could not join",
             "You can not join servers while hosting. Please disconnect your server first before joining another.");
     return;
   }
-  if (textOf(publicData, "password") != "") {
+  if (json::text(publicData, "password") != "") {
     creator::makeInputServerPasswordWindow(nullptr, [room](const std::string& typed) { finishJoin(room, &typed); });
     return;
   }
@@ -231,7 +222,15 @@ engine::ObjectPtr newHome(const Json&) {
   creator::addRuntimeListener("updateInstantServers", [visit](Json& e) {
     // A list that arrives after this visit has ended belongs to no screen.
     if (core::globals().session != visit->session) return;
-    onRoomList(*visit, e.value("servers", Json::array()));
+    const Json& servers = engine::json::member(e, "servers");
+    if (servers == play::kRoomListLoading) {
+      // The link was lost: the rooms seen so far may be gone, so they are dropped until a new list arrives.
+      visit->entries.clear();
+      visit->gotList = false;
+      drawRows(*visit);
+      return;
+    }
+    onRoomList(*visit, servers);
   });
   creator::addRuntimeListener("clearLocalTimersAndListeners", [](Json& e) {
     creator::removeRuntimeListener("updateInstantServers");

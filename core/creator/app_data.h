@@ -6,7 +6,12 @@
 // On disk the record is JSON, then base64 with "=" padding, then a random letter "a".."z" after every
 // character, so that the file does not read as plain text. Every change rewrites the whole file, and the
 // rewrite replaces it atomically (written aside, then renamed over it), so a crash part of the way through
-// leaves the previous file whole. A damaged or truncated file gives the record of defaults.
+// leaves the previous file whole; the side file such a crash leaves behind is removed at the next start. A
+// damaged or truncated file gives the record of defaults.
+//
+// The file is read like any outside data: nesting is bounded, and every known value of the wrong kind (a
+// `rateApp2` without `checks`, a `tutorials` that is no map, a saved set-up whose `serverName` is a number)
+// is replaced by its default when the file is read, so no reader of the record meets a surprise.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -24,12 +29,16 @@ inline constexpr const char* kAppDataFile = "appdata.bin";
 /// keyboardHeight 242, hasImportedOnce "no".
 engine::Json defaultAppData();
 
-/// Makes the file from the defaults when it is missing (or unreadable), or completes the record it holds:
-/// every top-level key of the defaults that it lacks gets its default, and the file is written back when at
-/// least one was added. Nested keys are not completed and unknown keys stay. Called once at start-up.
+/// Removes the leftover side files of interrupted writes, then makes the file from the defaults when it is
+/// missing (or unreadable), or completes the record it holds: every top-level key of the defaults that it lacks
+/// gets its default, and the file is written back when a key was added or a value repaired. Unknown keys stay.
+/// Called once at start-up.
 void makeAppData();
 
-/// The record in the file; nullopt when there is no file; the defaults when the file is damaged.
+/// Deletes the side files ("<name>.tmp-<pid>") that writes cut short left in the documents directory.
+void removeLeftoverSideFiles();
+
+/// The record in the file, repaired; nullopt when there is no file; the defaults when the file is damaged.
 std::optional<engine::Json> readAppData();
 
 /// Makes `record` the shared app data and rewrites the file from it. Returns false when the file could not be
@@ -41,7 +50,7 @@ engine::Json& appData();
 
 /// The file content for a record, with noise letters from the current noise source.
 std::string encodeAppData(const engine::Json& record);
-/// The record in a file content, or nullopt when it is not a well-formed record.
+/// The record in a file content, repaired, or nullopt when it is not a well-formed record.
 std::optional<engine::Json> decodeAppData(std::string_view text);
 
 /// Seeds the noise letters, so tests get the same file for the same record.

@@ -33,15 +33,16 @@ engine::Json sharedField(const std::string& name) {
 }  // namespace
 
 RequestOptions RequestOptions::fromJson(const engine::Json& options) {
+  namespace json = engine::json;
   RequestOptions o;
-  if (!options.is_object()) return o;
-  if (auto it = options.find("nurl"); it != options.end() && it->is_string()) o.nurl = it->get<std::string>();
-  if (auto it = options.find("hash"); it != options.end() && it->is_boolean()) o.hash = it->get<bool>();
-  if (auto it = options.find("showErrorMsg"); it != options.end() && it->is_boolean()) o.showErrorMsg = it->get<bool>();
-  if (auto it = options.find("dontCheckSession"); it != options.end() && it->is_boolean())
-    o.dontCheckSession = it->get<bool>();
+  if (json::member(options, "nurl").is_string()) o.nurl = json::string(options, "nurl");
+  o.hash = json::boolean(options, "hash", o.hash);
+  o.showErrorMsg = json::boolean(options, "showErrorMsg", o.showErrorMsg);
+  o.dontCheckSession = json::boolean(options, "dontCheckSession", o.dontCheckSession);
   return o;
 }
+
+engine::Json decodeAnswer(const ResponseEvent& event) { return engine::parseJson(event.response); }
 
 engine::Json requestEnvelope(const engine::Json& params) {
   engine::Json map = engine::Json::object();
@@ -61,7 +62,7 @@ engine::Json requestEnvelope(const engine::Json& params) {
   for (const auto& [key, value] : params.items()) {
     if (key != "udid") map[key] = value;
   }
-  if (auto it = params.find("udid"); it != params.end()) map[udidKey] = *it;
+  if (engine::json::has(params, "udid")) map[udidKey] = engine::json::member(params, "udid");
   return map;
 }
 

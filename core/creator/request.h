@@ -65,6 +65,10 @@ inline constexpr const char* kRequestErrorMessage =
 int network_request(const std::string& name, RequestCallback callback = {},
                     const engine::Json& params = engine::Json::object(), const RequestOptions& options = {});
 
+/// The answer text of a response decoded as JSON through the bounded parser: a discarded value (neither object
+/// nor array) for text that is not JSON or is nested too deeply. Every handler of a JSON answer reads it so.
+engine::Json decodeAnswer(const ResponseEvent& event);
+
 /// The envelope map for `params`: the extra field first, then the parameters, `udid` under the udid
 /// key. Exposed for tests.
 engine::Json requestEnvelope(const engine::Json& params);

@@ -71,10 +71,7 @@ void setupAdverts() {
   if (!state().listening) {
     state().listening = true;
     creator::addRuntimeListener("showAd", [](engine::Json& e) {
-      std::string type = e.value("adType", engine::Json("interstitial")).is_string()
-                             ? e.value("adType", std::string("interstitial"))
-                             : std::string("interstitial");
-      showAd(type, takeCallbackRef(e.value("callback", engine::Json())));
+      showAd(engine::json::string(e, "adType", "interstitial"), takeCallbackRef(engine::json::member(e, "callback")));
     });
   }
   showAdBeforeJoin() = [](std::function<void()> continuation) {

@@ -27,26 +27,12 @@ JoinState& state() {
   return s;
 }
 
-int portOf(const engine::Json& port) {
-  if (port.is_number_integer()) return port.get<int>();
-  if (port.is_number()) return static_cast<int>(port.get<double>());
-  if (port.is_string()) {
-    const std::string& text = port.get_ref<const std::string&>();
-    if (text.empty()) return kDefaultPocketMinePort;
-    size_t used = 0;
-    try {
-      int value = std::stoi(text, &used);
-      if (used == text.size()) return value;
-    } catch (const std::exception&) {
-    }
-  }
-  return kDefaultPocketMinePort;
-}
+namespace json = engine::json;
 
-std::string textOf(const engine::Json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_null()) return "";
-  return value.dump();
+// The port as a number, or the PocketMine default when it is none or no port at all.
+int portOf(const engine::Json& port) {
+  int64_t n = json::toInteger(port, kDefaultPocketMinePort);
+  return n >= 1 && n <= 65535 ? static_cast<int>(n) : kDefaultPocketMinePort;
 }
 
 void sendSignal(const std::string& action, const engine::Json& data) {
@@ -55,23 +41,33 @@ void sendSignal(const std::string& action, const engine::Json& data) {
 
 void startInstant(const engine::Json& options, int generation) {
   auto& g = core::globals();
-  engine::Json roomId = options.value("room_id", engine::Json());
+  engine::Json roomId = json::member(options, "room_id");
+  // An answer for a join that was cancelled, timed out or replaced does nothing.
+  auto stillRunning = [generation] { return generation == state().generation && state().pending.running; };
+  // The window goes with the join; the caller's alert (if any) explains why.
+  auto endJoin = [] {
+    creator::dispatchEvent("makeAlert", {{"type", "cancelAlert"}});
+    cancelJoin();
+  };
   creator::network_request("checkIfBanned",
-                           [generation, roomId](const creator::ResponseEvent& e) {
-                             auto& s = state();
-                             // An answer for a join that was cancelled, timed out or replaced does nothing.
-                             if (generation != s.generation || !s.pending.running) return;
-                             if (e.response == "Success") {
-                               s.joiningRoomId = roomId;
-                               if (auto& mc = core::globals().minecraft) mc->create_joining_offer();
-                               return;
-                             }
-                             creator::dispatchEvent("makeAlert", {{"type", "cancelAlert"}});
-                             cancelJoin();
-                             if (e.response == "Banned")
-                               creator::showAlert("Banned", "You have been banned from this server.", {"Ok"});
-                           },
-                           {{"user", options.value("serverID", engine::Json())}, {"udid", g.udid}});
+                           creator::RequestCallback(
+                               [stillRunning, endJoin, roomId](const creator::ResponseEvent& e) {
+                                 if (!stillRunning()) return;
+                                 if (e.response == "Success") {
+                                   state().joiningRoomId = roomId;
+                                   if (auto& mc = core::globals().minecraft) mc->create_joining_offer();
+                                   return;
+                                 }
+                                 endJoin();
+                                 if (e.response == "Banned")
+                                   creator::showAlert("Banned", "You have been banned from this server.", {"Ok"});
+                               },
+                               // The request client shows "Oops!"; a window counting down to a join that cannot come
+                               // would only mislead.
+                               [stillRunning, endJoin](const creator::ResponseEvent&) {
+                                 if (stillRunning()) endJoin();
+                               }),
+                           {{"user", json::member(options, "serverID")}, {"udid", g.udid}});
 }
 
 void start(const std::string& kind, const engine::Json& options, std::function<void()> onJoined) {
@@ -86,13 +82,13 @@ void start(const std::string& kind, const engine::Json& options, std::function<v
                                                                              })}});
   setTimeoutTimer();
   activateCommandsOnlyState(false);
-  s.pending = PendingJoin{kind, options.value("serverID", engine::Json()), std::move(onJoined),
-                          textOf(options.value("password", engine::Json())), true};
+  s.pending =
+      PendingJoin{kind, json::member(options, "serverID"), std::move(onJoined), json::text(options, "password"), true};
   s.joiningRoomId = nullptr;
   if (kind == "instant") {
     startInstant(options, generation);
   } else if (auto& mc = core::globals().minecraft) {
-    mc->connect_to_pe_host(textOf(options.value("ip", engine::Json())), portOf(options.value("port", engine::Json())));
+    mc->connect_to_pe_host(json::text(options, "ip"), portOf(json::member(options, "port")));
   }
 }
 

@@ -149,7 +149,7 @@ void buildWindow(const std::string& type, const engine::Json& payload) {
   auto w = std::make_shared<JoinWindow>();
   w->type = type;
   w->buttonLabel = type == "joining" ? "Cancel" : "Ok";
-  w->callback = takeCallbackRef(payload.value("callback", engine::Json()));
+  w->callback = takeCallbackRef(engine::json::member(payload, "callback"));
   window() = w;
 
   w->card = creator::newModalCard();
@@ -164,7 +164,7 @@ void buildWindow(const std::string& type, const engine::Json& payload) {
   auto front = w->card->front;
 
   // The panel's origin is its centre; it rests at the centre of the screen.
-  const float height = payload.value("windowHeight", kJoinWindowHeight);
+  const float height = static_cast<float>(engine::json::number(payload, "windowHeight", kJoinWindowHeight, 0, 10000));
   float panelWidth = W() - 60;
   float top = -height / 2;
   w->card->origX = front->x = W() / 2;
@@ -242,7 +242,7 @@ void buildWindow(const std::string& type, const engine::Json& payload) {
   fadeIn.transition = engine::easing::outQuad;
   fadeIn.alpha = 0;
   w->card->backTransition = transitions::from(w->card->back, fadeIn);
-  if (payload.value("animation", "") == "bounce") {
+  if (engine::json::string(payload, "animation") == "bounce") {
     engine::TweenParams grow;
     grow.time = kBounceMs;
     grow.transition = engine::easing::outElastic;
@@ -259,7 +259,7 @@ void buildWindow(const std::string& type, const engine::Json& payload) {
 }
 
 void showJoined(const engine::Json& payload) {
-  auto onJoined = takeCallbackRef(payload.value("onJoined", engine::Json()));
+  auto onJoined = takeCallbackRef(engine::json::member(payload, "onJoined"));
   auto& g = core::globals();
   if (!g.voiceFix) {
     bool pocketmine = g.joinedServer.is_string() && g.joinedServer.get<std::string>() == "pocketmine";
@@ -286,8 +286,9 @@ engine::Json callbackRef(std::function<void()> fn) {
 }
 
 std::function<void()> takeCallbackRef(const engine::Json& ref) {
-  if (!ref.is_object() || !ref.contains("callbackRef") || !ref["callbackRef"].is_number_integer()) return {};
-  auto it = keptCallbacks().find(ref["callbackRef"].get<int64_t>());
+  const engine::Json& key = engine::json::member(ref, "callbackRef");
+  if (!key.is_number_integer()) return {};
+  auto it = keptCallbacks().find(engine::json::toInteger(key, 0));
   if (it == keptCallbacks().end()) return {};
   auto fn = std::move(it->second);
   keptCallbacks().erase(it);
@@ -296,7 +297,7 @@ std::function<void()> takeCallbackRef(const engine::Json& ref) {
 
 void makeAlert(const engine::Json& payload) {
   if (!payload.is_object()) return;
-  if (payload.value("runPreviousCallback", false) == true && window() && window()->callback) {
+  if (engine::json::boolean(payload, "runPreviousCallback", false) && window() && window()->callback) {
     auto callback = std::move(window()->callback);
     callback();
   }
@@ -305,15 +306,15 @@ void makeAlert(const engine::Json& payload) {
     cancelTimeoutTimer();
     removeWindow();
   }
-  std::string type = payload.value("type", "");
+  std::string type = engine::json::string(payload, "type");
   if (type == "joinedsuccessful") {
     showJoined(payload);
   } else if (type == "joining" || type == "failedtojoin") {
     buildWindow(type, payload);
   } else {
     // "cancelAlert" ends here; functions handed with an unknown type are dropped with the payload.
-    takeCallbackRef(payload.value("callback", engine::Json()));
-    takeCallbackRef(payload.value("onJoined", engine::Json()));
+    takeCallbackRef(engine::json::member(payload, "callback"));
+    takeCallbackRef(engine::json::member(payload, "onJoined"));
   }
 }
 

@@ -27,6 +27,8 @@ struct SessionState {
   bool registered = false;
   bool engineStarted = false;
   engine::TimerPtr hostedAlertTimer;
+  bool roomListWanted = false;  // a screen has asked for the rooms at least once
+  bool linkUp = false;          // the signalling link as last reported
 };
 
 SessionState& session() {
@@ -44,30 +46,21 @@ void send(const std::string& action, const Json& data = Json()) {
   if (auto& signal = core::globals().signal) signal->sendMessage(action, data);
 }
 
-const Json& field(const Json& record, const char* name) {
-  static const Json none;
-  if (!record.is_object()) return none;
-  auto it = record.find(name);
-  return it == record.end() ? none : *it;
-}
+namespace json = engine::json;
 
-bool isText(const Json& value, const char* name) { return field(value, name).is_string(); }
-std::string text(const Json& value, const char* name) {
-  const Json& v = field(value, name);
-  return v.is_string() ? v.get<std::string>() : "";
-}
+bool isText(const Json& record, const char* name) { return json::member(record, name).is_string(); }
 
 // ---- room list ----
 
 void onRoomList(const Json& frame) {
   auto& g = core::globals();
   Json list = Json::array();
-  const Json& rooms = field(frame, "data");
+  const Json& rooms = json::member(frame, "data");
   if (rooms.is_array()) {
     for (auto it = rooms.rbegin(); it != rooms.rend(); ++it) {
-      const Json& pub = field(*it, "public_data");
-      if (field(pub, "public") != true) continue;
-      const Json& host = field(pub, "udid");
+      const Json& pub = json::member(*it, "public_data");
+      if (json::member(pub, "public") != true) continue;
+      const Json& host = json::member(pub, "udid");
       if (host.is_string() && g.serversBanned.is_object() && g.serversBanned.contains(host.get<std::string>())) {
         continue;
       }
@@ -87,7 +80,7 @@ void deny(const Json& peerId, const std::string& reason) {
 void onHostSuccess(const Json& frame) {
   auto& g = core::globals();
   if (!hostingOnline()) return;
-  g.hosting_id = field(field(frame, "data"), "id");
+  g.hosting_id = json::member(json::member(frame, "data"), "id");
   creator::dispatchEvent("inviteFriends");
   engine::timer::cancel(session().hostedAlertTimer);
   session().hostedAlertTimer = engine::timer::performWithDelay(kHostedAlertDelayMs, []() {
@@ -109,67 +102,69 @@ void onHostConnect(const Json& frame) {
   auto& g = core::globals();
   // Offers are answered only while this phone hosts a room online.
   if (!hostingOnline()) return;
-  const Json& body = field(frame, "data");
-  const Json& peerId = field(body, "peer_id");
-  const Json& offer = field(body, "data");
+  const Json& body = json::member(frame, "data");
+  const Json& peerId = json::member(body, "peer_id");
+  const Json& offer = json::member(body, "data");
   if (!peerId.is_string() || !core::has_all_strings(offer, {"type", "sdp", "gcid", "nickname"})) {
     deny(peerId, "Invalid information");
     return;
   }
   // The real password is kept only here; the room announces a marker instead.
-  std::string password = text(g.hostedServer, "password");
-  if (!password.empty() && (!isText(offer, "password") || text(offer, "password") != password)) {
+  std::string password = json::string(g.hostedServer, "password");
+  if (!password.empty() && (!isText(offer, "password") || json::string(offer, "password") != password)) {
     deny(peerId, "Wrong password");
     return;
   }
-  bool accepted =
-      g.minecraft && g.minecraft->on_client_sdp(peerId.get<std::string>(), text(offer, "type"), text(offer, "sdp"));
+  bool accepted = g.minecraft && g.minecraft->on_client_sdp(peerId.get<std::string>(), json::string(offer, "type"),
+                                                            json::string(offer, "sdp"));
   if (!accepted) {
     deny(peerId, "Server full");
     return;
   }
   if (!g.playersInServerHosted.is_object()) g.playersInServerHosted = Json::object();
-  g.playersInServerHosted[peerId.get<std::string>()] = offer["gcid"];
+  g.playersInServerHosted[peerId.get<std::string>()] = json::member(offer, "gcid");
 }
 
 void onHostMessage(const Json& frame) {
   auto& g = core::globals();
   if (!hostingOnline()) return;
-  const Json& body = field(frame, "data");
-  const Json& peerId = field(body, "peer_id");
-  const Json& msg = field(body, "data");
-  if (text(msg, "msg_type") != "join.ice" || !peerId.is_string() || !isText(msg, "type") || !isText(msg, "ice") ||
-      text(msg, "type") != "ice") {
+  const Json& body = json::member(frame, "data");
+  const Json& peerId = json::member(body, "peer_id");
+  const Json& msg = json::member(body, "data");
+  if (json::string(msg, "msg_type") != "join.ice" || !peerId.is_string() || !isText(msg, "type") ||
+      !isText(msg, "ice") || json::string(msg, "type") != "ice") {
     return;
   }
-  if (g.minecraft) g.minecraft->on_client_ice(peerId.get<std::string>(), text(msg, "ice"));
+  if (g.minecraft) g.minecraft->on_client_ice(peerId.get<std::string>(), json::string(msg, "ice"));
 }
 
 void onHostDisconnect(const Json& frame) {
   auto& g = core::globals();
-  const Json& peerId = field(field(frame, "data"), "peer_id");
+  const Json& peerId = json::member(json::member(frame, "data"), "peer_id");
   if (peerId.is_string() && g.minecraft) g.minecraft->client_disconnect(peerId.get<std::string>());
 }
 
 void relayHostRtc(const Json& param) {
-  if (field(param, "hosting") != true) return;
-  std::string name = text(param, "name");
-  const Json& client = field(param, "client_id");
+  if (json::member(param, "hosting") != true) return;
+  std::string name = json::string(param, "name");
+  const Json& client = json::member(param, "client_id");
   if (name == "sdp") {
     send("toclient.message",
          {{"peer_id", client},
-          {"data", {{"msg_type", "host.sdp"}, {"type", field(param, "type")}, {"sdp", field(param, "sdp")}}}});
+          {"data",
+           {{"msg_type", "host.sdp"}, {"type", json::member(param, "type")}, {"sdp", json::member(param, "sdp")}}}});
   } else if (name == "ice") {
     send("toclient.message",
          {{"peer_id", client},
-          {"data", {{"msg_type", "host.ice"}, {"type", field(param, "type")}, {"ice", field(param, "ice")}}}});
+          {"data",
+           {{"msg_type", "host.ice"}, {"type", json::member(param, "type")}, {"ice", json::member(param, "ice")}}}});
   }
 }
 
 void onNewBan(const Json& param) {
   auto& g = core::globals();
-  std::string peer = text(param, "peerID");
-  const Json& banned = field(g.playersInServerHosted, peer.c_str());
+  std::string peer = json::string(param, "peerID");
+  const Json& banned = json::member(g.playersInServerHosted, peer.c_str());
   if (!banned.is_string()) {
     // A ban without a known player would put nobody on the list; the backend is not bothered with it.
     std::cout << "session: in-game ban of an unknown peer " << peer << std::endl;
@@ -177,50 +172,54 @@ void onNewBan(const Json& param) {
   }
   creator::network_request(
       "banUser", {},
-      {{"inGameNameOfUserBanned", field(param, "peerUsername")}, {"banner", g.udid}, {"banned", banned}});
+      {{"inGameNameOfUserBanned", json::member(param, "peerUsername")}, {"banner", g.udid}, {"banned", banned}});
 }
 
 // ---- joining side ----
 
 void relayJoinRtc(const Json& param) {
-  if (field(param, "hosting") != false) return;
+  if (json::member(param, "hosting") != false) return;
   auto& g = core::globals();
-  std::string name = text(param, "name");
+  std::string name = json::string(param, "name");
   if (name == "sdp") {
     send("join.connect", {{"msg_type", "join.sdp"},
                           {"room_id", joiningRoomId()},
-                          {"type", field(param, "type")},
-                          {"sdp", field(param, "sdp")},
+                          {"type", json::member(param, "type")},
+                          {"sdp", json::member(param, "sdp")},
                           {"gcid", g.udid},
                           {"nickname", g.nickname},
                           {"password", pendingJoin().password}});
   } else if (name == "ice") {
-    send("tohost.message", {{"msg_type", "join.ice"}, {"type", "ice"}, {"ice", field(param, "ice")}});
+    send("tohost.message", {{"msg_type", "join.ice"}, {"type", "ice"}, {"ice", json::member(param, "ice")}});
   }
 }
 
 void onJoinMessage(const Json& frame) {
   // What the host sends matters only while this phone waits for it.
   if (!joinRunning()) return;
-  const Json& msg = field(field(frame, "data"), "data");
-  std::string type = text(msg, "msg_type");
+  const Json& msg = json::member(json::member(frame, "data"), "data");
+  std::string type = json::string(msg, "msg_type");
   auto& mc = core::globals().minecraft;
   if (type == "join.deny") {
     endRunningJoin();
     creator::dispatchEvent("makeAlert", {{"type", "cancelAlert"}});
-    if (text(msg, "reason") == "Wrong password") {
+    const std::string reason = json::string(msg, "reason");
+    if (reason == "Wrong password") {
       creator::showAlert("Wrong password",
                          "The password did not match. Please try again.\n\nKeep in mind that passwords are case "
                          "sensitive, this means that if a character is upper/lower case it has to be typed in "
                          "accordingly.",
                          {"Ok"});
+    } else if (reason == "Invalid information") {
+      // The host could not read this phone's offer; calling that a full server would send the user elsewhere.
+      creator::showAlert(kInvalidJoinHeader, kInvalidJoinMessage, {"Ok"});
     } else {
       creator::showAlert("Error", "The server is full.", {"Ok"});
     }
   } else if (type == "host.sdp") {
-    if (mc) mc->on_server_sdp(text(msg, "type"), text(msg, "sdp"));
+    if (mc) mc->on_server_sdp(json::string(msg, "type"), json::string(msg, "sdp"));
   } else if (type == "host.ice") {
-    if (mc) mc->on_server_ice(text(msg, "ice"));
+    if (mc) mc->on_server_ice(json::string(msg, "ice"));
   }
 }
 
@@ -238,15 +237,17 @@ void joinedSteps() {
 }
 
 void onStatusChanged(const Json& param) {
-  int code = param.is_number() ? param.get<int>() : -1;
+  int code = static_cast<int>(json::toInteger(param, -1, -1, INT32_MAX));
   auto& g = core::globals();
   switch (code) {
     case plugins::states::ConnectedToPEHost:
-      g.joinedServer = "pocketmine";
-      joinedSteps();
-      break;
     case plugins::states::JoiningConnected:
-      g.joinedServer = "instant";
+      // A late report after a cancel or a time-out joins nothing: no "Joined!", no join report.
+      if (!joinRunning()) {
+        std::cout << "plug-in state " << code << " with no join running is ignored" << std::endl;
+        break;
+      }
+      g.joinedServer = code == plugins::states::ConnectedToPEHost ? "pocketmine" : "instant";
       joinedSteps();
       break;
     case plugins::states::WaitingForPEHost:
@@ -258,6 +259,23 @@ void onStatusChanged(const Json& param) {
       break;
     default:
       break;  // a dropped link is not shown
+  }
+}
+
+// The rooms belong to one connection: a new link asks for them again (a "room.list" sent before the first open
+// went nowhere), and while the link is down the list screens show their loading state, not rooms that may be
+// gone.
+void onSignalStatus(bool connected) {
+  auto& s = session();
+  const bool wasUp = s.linkUp;
+  s.linkUp = connected;
+  if (wasUp != connected) std::cout << "signalling " << (connected ? "connected" : "disconnected") << std::endl;
+  if (!s.roomListWanted) return;
+  if (connected) {
+    send("room.list");
+  } else if (wasUp) {
+    core::globals().serversCurrentlyHosted = Json::array();
+    creator::dispatchEvent("updateInstantServers", {{"servers", kRoomListLoading}});
   }
 }
 
@@ -276,27 +294,31 @@ void registerSessionHandlers() {
 
   registerJoinWindowHandlers();
   creator::addRuntimeListener("activateCommandsOnlyState",
-                              [](Json& e) { activateCommandsOnlyState(field(e, "activate")); });
-  creator::addRuntimeListener("restartRoomListener", [](Json&) { send("room.list"); });
+                              [](Json& e) { activateCommandsOnlyState(json::member(e, "activate")); });
+  creator::addRuntimeListener("restartRoomListener", [](Json&) {
+    session().roomListWanted = true;
+    send("room.list");
+  });
 
   if (auto& signal = g.signal) {
     signal->addMessageListener("room.(list|update)", [](const Json& frame) {
-      if (text(frame, "action") == "room.list") {
+      if (json::string(frame, "action") == "room.list") {
         onRoomList(frame);
       } else {
         send("room.list");
       }
     });
     signal->addMessageListener("join.(message|disconnect)", [](const Json& frame) {
-      if (text(frame, "action") == "join.message") {
+      if (json::string(frame, "action") == "join.message") {
         onJoinMessage(frame);
       } else {
-        std::cout << "join.disconnect from room " << field(field(frame, "data"), "room_id").dump() << std::endl;
+        std::cout << "join.disconnect from room " << json::member(json::member(frame, "data"), "room_id").dump()
+                  << std::endl;
       }
     });
     if (devices()) {
       signal->addMessageListener("host.(success|connect|disconnect|message)", [](const Json& frame) {
-        std::string action = text(frame, "action");
+        std::string action = json::string(frame, "action");
         if (action == "host.success")
           onHostSuccess(frame);
         else if (action == "host.connect")
@@ -306,10 +328,8 @@ void registerSessionHandlers() {
         else if (action == "host.message")
           onHostMessage(frame);
       });
-      signal->addStatusListener([](bool connected) {
-        std::cout << "signalling " << (connected ? "connected" : "disconnected") << std::endl;
-      });
     }
+    signal->addStatusListener(onSignalStatus);
   }
   if (devices() && g.minecraft) {
     g.minecraft->add_listener(

@@ -10,10 +10,19 @@
 
 namespace play {
 
+/// The `servers` of "updateInstantServers" while the rooms are being fetched again after the signalling link
+/// was lost: list screens show their loading state until a list arrives.
+inline constexpr const char* kRoomListLoading = "loading";
+
+/// The alert of a join the host refused as "Invalid information".
+inline constexpr const char* kInvalidJoinHeader = "Could not join";
+inline constexpr const char* kInvalidJoinMessage = "The join information was invalid. Please try again.";
+
 /// Registers the app-event listeners ("makeAlert", "activateCommandsOnlyState", "restartRoomListener"), the
-/// signalling listeners (room list and join messages everywhere; host frames and the status listener on
-/// devices) and the plug-in's host-side listener (devices). Called once by start-up; calling it again after
-/// resetSessionForTests registers afresh.
+/// signalling listeners (room list, join messages and the link status everywhere; host frames on devices) and
+/// the plug-in's host-side listener (devices). Once a screen has asked for the rooms, every new signalling
+/// link asks for them again, and a lost link dispatches "updateInstantServers" {servers = kRoomListLoading}. Called
+/// once by start-up; calling it again after resetSessionForTests registers afresh.
 void registerSessionHandlers();
 
 /// Adds the main plug-in listener, sets the local port when voiceFix is on, starts the plug-in's engine and

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <iostream>
+#include <limits>
 #include <optional>
 
 #include "core/creator/alerts.h"
@@ -40,25 +42,14 @@ SignInState& state() {
 
 void storeAvatarCode(core::Globals& g, const std::string& code) { g.avatar_code = code; }
 
-std::optional<int64_t> numberOf(const Json& v) {
-  if (v.is_number()) return v.get<int64_t>();
-  if (v.is_string()) {
-    try {
-      size_t used = 0;
-      const std::string& s = v.get_ref<const std::string&>();
-      double d = std::stod(s, &used);
-      if (used == s.size()) return static_cast<int64_t>(d);
-    } catch (...) {
-    }
-  }
-  return std::nullopt;
-}
+namespace json = engine::json;
 
+// A numeric account field: kept when the answer lacks it or has no number there, clamped to the field's range.
 template <class T>
 void storeNumber(const Json& answer, const char* key, T& field) {
-  auto it = answer.find(key);
-  if (it == answer.end()) return;
-  if (auto n = numberOf(*it)) field = static_cast<T>(*n);
+  if (!json::has(answer, key)) return;
+  field =
+      static_cast<T>(json::integer(answer, key, field, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
 }
 
 std::string lower(std::string s) {
@@ -109,7 +100,7 @@ void sendAddUser(const std::string& playerId, const std::string& alias) {
       "addUser",
       creator::RequestCallback(
           [playerId](const creator::ResponseEvent& e) {
-            Json answer = Json::parse(e.response, nullptr, false);
+            Json answer = creator::decodeAnswer(e);
             if (!answer.is_object()) {
               std::cout << "addUser: the answer is not a record" << std::endl;
               signInEndedWithoutAccount();
@@ -130,7 +121,7 @@ void registerPlayer(const std::string& playerId, const std::string& alias) {
   }
   // Held until the server settings are in; every held registration is sent at the release.
   creator::addRuntimeListener("addUser", [playerId, alias](Json& e) {
-    creator::removeRuntimeListener("addUser", e.value("self_listenerid", 0));
+    creator::removeRuntimeListener("addUser", static_cast<int>(json::integer(e, "self_listenerid", 0, 0, INT32_MAX)));
     sendAddUser(playerId, alias);
   });
 }
@@ -241,16 +232,16 @@ void onAddUserAnswer(const Json& answer, const std::string& playerId) {
   storeNumber(answer, "onlineIndicator", g.onlineIndicator);
   storeNumber(answer, "artwork", g.artwork);
   storeNumber(answer, "userid", g.userid);
-  g.favInstantServers = answer.value("favInstantServers", Json::object());
-  g.serversBanned = answer.value("serversBanned", Json::object());
-  g.userFriends = answer.value("userFriends", Json::object());
-  if (answer.contains("nickname") && answer["nickname"].is_string()) g.nickname = answer["nickname"];
-  auto avatar = answer.find("avatar");
-  storeAvatarCode(g, avatar != answer.end() && avatar->is_string() ? avatar->get<std::string>() : "");
+  // The maps are read as maps whatever the answer holds, so their readers need no checks of their own.
+  g.favInstantServers = json::object(answer, "favInstantServers");
+  g.serversBanned = json::object(answer, "serversBanned");
+  g.userFriends = json::object(answer, "userFriends");
+  g.nickname = json::string(answer, "nickname", g.nickname);
+  storeAvatarCode(g, json::string(answer, "avatar"));
   g.gamecenter = true;
   state().lastAttemptFailed = false;
 
-  if (answer.value("brindlewickUsernameFound", Json(false)) == true) showImportBanner();
+  if (json::boolean(answer, "brindlewickUsernameFound", false)) showImportBanner();
 
   std::string old = g.udid;
   g.udid = playerId;
@@ -268,7 +259,7 @@ void startBackgroundRefresh() {
   auto& g = core::globals();
   if (g.backgroundRefreshT) return;
   creator::addRuntimeListener("fetchMenuFriendsStatus",
-                              [](Json& e) { runRefresh(takeCallbackRef(e.value("callback", Json()))); });
+                              [](Json& e) { runRefresh(takeCallbackRef(json::member(e, "callback"))); });
   // A period the server left out or gave as no positive number would spin the refresh every frame.
   double period = g.backgroundRefreshTime > 0 ? g.backgroundRefreshTime : kFallbackRefreshMs;
   g.backgroundRefreshT = engine::timer::performWithDelay(
@@ -283,7 +274,7 @@ void runRefresh(std::function<void()> after) {
   creator::network_request(
       "updateActivity",
       [after](const creator::ResponseEvent& e) {
-        onRefreshAnswer(Json::parse(e.response, nullptr, false));
+        onRefreshAnswer(creator::decodeAnswer(e));
         if (after) after();
       },
       {{"udid", core::globals().udid}}, options);
@@ -293,14 +284,16 @@ void onRefreshAnswer(const Json& answer) {
   // An answer that is no record changes nothing, as a failed refresh does; the next period tries again.
   if (!answer.is_object()) return;
   auto& g = core::globals();
-  if (answer.contains("serversBanned")) g.serversBanned = answer["serversBanned"];
-  if (answer.contains("friends")) g.onlineFriends = answer["friends"];
-  if (answer.contains("userFriends")) g.userFriends = answer["userFriends"];
-  if (answer.contains("pms")) g.newPMs = answer["pms"];
-  Json friends = answer.value("friends", Json::array());
+  // Lists and maps of another kind are read as empty ones, so no listener meets a surprise.
+  Json friends = json::array(answer, "friends");
+  Json pms = json::array(answer, "pms");
+  if (json::has(answer, "serversBanned")) g.serversBanned = json::object(answer, "serversBanned");
+  if (json::has(answer, "friends")) g.onlineFriends = friends;
+  if (json::has(answer, "userFriends")) g.userFriends = json::object(answer, "userFriends");
+  if (json::has(answer, "pms")) g.newPMs = pms;
   creator::dispatchEvent("updateUsersList", {{"users", friends}, {"usersType", "friends"}});
-  creator::dispatchEvent("updateNewPMs", {{"pms", answer.value("pms", Json::array())}});
-  creator::dispatchEvent("newLoggedInUser", {{"userLoggedIn", answer.value("userLoggedIn", Json::array())}});
+  creator::dispatchEvent("updateNewPMs", {{"pms", pms}});
+  creator::dispatchEvent("newLoggedInUser", {{"userLoggedIn", json::array(answer, "userLoggedIn")}});
 }
 
 const std::string& avatarCode() { return core::globals().avatar_code; }

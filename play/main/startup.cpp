@@ -1,5 +1,6 @@
 #include "play/main/startup.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -23,10 +24,10 @@
 #include "engine/timer.h"
 #include "play/main/adverts.h"
 #include "play/main/main.h"
+#include "play/main/session.h"
 #include "play/main/signin.h"
 #include "ui/input_field_adapter.h"
 #include "ui/sceneward.h"
-#include "play/main/session.h"
 
 namespace play {
 namespace {
@@ -40,6 +41,8 @@ struct StartupState {
   bool waiting = false;
   std::string loggingInAlert;
   NoticeRouter router;
+  // Watches an "Oops!" that stands in for the settings' own, so that its end still asks again.
+  engine::TimerPtr retryWatch;
 };
 
 StartupState& state() {
@@ -52,39 +55,27 @@ std::vector<std::function<void()>>& sceneInstallers() {
   return list;
 }
 
-std::optional<double> numberOf(const Json& v) {
-  if (v.is_number()) return v.get<double>();
-  if (v.is_string()) {
-    try {
-      size_t used = 0;
-      const std::string& s = v.get_ref<const std::string&>();
-      double d = std::stod(s, &used);
-      if (used == s.size()) return d;
-    } catch (...) {
-    }
-  }
-  return std::nullopt;
-}
+namespace json = engine::json;
 
+// How often a retry of the settings looks whether the "Oops!" alert that stands for it has gone, in ms.
+constexpr double kRetryCheckMs = 250;
+// The longest period a setting may ask for (a day); more is read as this.
+constexpr double kMaxPeriodMs = 24.0 * 60 * 60 * 1000;
+
+// The push notice carries its `custom` record as JSON text on some platforms and as a map on others.
 Json decodedCustom(const Json& notice) {
-  Json custom = notice.is_object() ? notice.value("custom", Json()) : Json();
-  if (custom.is_string()) custom = Json::parse(custom.get<std::string>(), nullptr, false);
+  Json custom = json::member(notice, "custom");
+  if (custom.is_string()) custom = engine::parseJson(custom.get_ref<const std::string&>());
   return custom.is_object() ? custom : Json();
-}
-
-std::string textOf(const Json& record, const char* key) {
-  if (!record.is_object()) return "";
-  auto it = record.find(key);
-  return it != record.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
 void builtInRunNotice(const std::string& kind, const Json& notice) {
   if (sceneward::getCurrScene() == "joinserver") return;
   Json custom = decodedCustom(notice);
-  std::string t = textOf(custom, "t");
+  std::string t = json::string(custom, "t");
   if (t == "news") {
-    std::string message = notice.contains("alert") ? textOf(notice, "alert") : textOf(notice, "message");
-    std::string url = textOf(custom, "url");
+    std::string message = json::has(notice, "alert") ? json::string(notice, "alert") : json::string(notice, "message");
+    std::string url = json::string(custom, "url");
     if (!url.empty()) {
       creator::showAlert("News!", message, {"Later", "Check it out!"}, [url](const engine::AlertResult& r) {
         if (r.action == "clicked" && r.index == 2) engine::native().openURL(url);
@@ -97,7 +88,7 @@ void builtInRunNotice(const std::string& kind, const Json& notice) {
   std::cout << "notice of kind \"" << t << "\" (" << kind << ") is not routed in this build" << std::endl;
 }
 
-// Step 3 of loading in the simulator environment: the build's test values for the shared state.
+// The simulator environment's stand-ins for the account fields, from the build's settings.
 void applySimulatorValues() {
   auto* settings = engine::rt().find<engine::Settings>();
   if (!settings) return;
@@ -115,10 +106,10 @@ void applySimulatorValues() {
       g.pushtoken = v;
     else if (key == "gamecenter")
       g.gamecenter = v;
-    else if (key == "userid" && numberOf(v))
-      g.userid = static_cast<int64_t>(*numberOf(v));
-    else if (key == "artwork" && numberOf(v))
-      g.artwork = static_cast<int>(*numberOf(v));
+    else if (key == "userid" && json::numberOf(v))
+      g.userid = json::toInteger(v, g.userid);
+    else if (key == "artwork" && json::numberOf(v))
+      g.artwork = static_cast<int>(json::toInteger(v, g.artwork, 0, 1));
     else
       std::cout << "simulator value " << key << " is not a known field" << std::endl;
   }
@@ -156,7 +147,8 @@ void waitForSignIn(const Json& notice) {
   engine::native().setActivityIndicator(true);
   s.loggingInAlert = creator::showAlert("Logging in", "Signing into " + providerName() + ".");
   creator::addRuntimeListener("got_gamecenter_info_static", [notice](Json& e) {
-    creator::removeRuntimeListener("got_gamecenter_info_static", e.value("self_listenerid", 0));
+    creator::removeRuntimeListener("got_gamecenter_info_static",
+                                   static_cast<int>(json::integer(e, "self_listenerid", 0, 0, INT32_MAX)));
     // A failed sign-in already ended the wait and dropped the notice.
     if (!state().waiting) return;
     stopWaitingForSignIn();
@@ -169,7 +161,7 @@ void showFirstScene() {
   auto* push = engine::rt().find<engine::Push>();
   if (!push || !push->launchNotification()) return;
   Json notice = *push->launchNotification();
-  std::string t = textOf(decodedCustom(notice), "t");
+  std::string t = json::string(decodedCustom(notice), "t");
   if ((t == "invite" || t == "pm") && core::globals().gamecenter != true) {
     // A sign-in that has already failed sends nothing more to wait for; the notice's routes need the account.
     if (!signInFailed()) waitForSignIn(notice);
@@ -220,6 +212,31 @@ engine::ObjectPtr splash() {
   return s && !s->isRemoved() ? s : nullptr;
 }
 
+namespace {
+
+void askAgainAfterOops() {
+  const std::string base = creator::alertBaseId(creator::kRequestErrorHeader);
+  const bool sameOpen = creator::isAlertOpen(base);
+  std::string id = creator::showAlert(creator::kRequestErrorHeader, creator::kRequestErrorMessage, {"Ok"},
+                                      [](const engine::AlertResult&) { sendGetAppInfo(); });
+  if (!sameOpen || id != base) return;
+  // An identical "Oops!" was already open (a failed announcement check, say), so the registry kept that one and
+  // dropped our listener: ask again once that alert has gone, however it goes.
+  auto& s = state();
+  if (s.retryWatch && !s.retryWatch->isDone()) return;
+  s.retryWatch = engine::timer::performWithDelay(
+      kRetryCheckMs,
+      [base] {
+        if (creator::isAlertOpen(base)) return;
+        engine::timer::cancel(state().retryWatch);
+        state().retryWatch.reset();
+        sendGetAppInfo();
+      },
+      0);
+}
+
+}  // namespace
+
 void sendGetAppInfo() {
   const auto& g = core::globals();
   Json params = {{"environment", g.environment},
@@ -228,14 +245,11 @@ void sendGetAppInfo() {
   creator::RequestOptions options;
   // The alert is shown here rather than by the request client, so that its dismissal can ask again.
   options.showErrorMsg = false;
-  auto retry = [](const creator::ResponseEvent&) {
-    creator::showAlert(creator::kRequestErrorHeader, creator::kRequestErrorMessage, {"Ok"},
-                       [](const engine::AlertResult&) { sendGetAppInfo(); });
-  };
+  auto retry = [](const creator::ResponseEvent&) { askAgainAfterOops(); };
   creator::network_request("getAppInfo",
                            creator::RequestCallback(
                                [retry](const creator::ResponseEvent& e) {
-                                 Json answer = Json::parse(e.response, nullptr, false);
+                                 Json answer = creator::decodeAnswer(e);
                                  if (!answer.is_object()) {
                                    // An answer that is no record holds no settings: as good as none.
                                    retry(e);
@@ -249,28 +263,19 @@ void sendGetAppInfo() {
 
 void applyAppInfo(const Json& answer) {
   auto& g = core::globals();
-  // The periods and the limit keep their values when the answer has no number for them: an undefined period
-  // would stop (or spin) the refresh and the polls.
-  if (auto n = numberOf(answer.value("backgroundRefreshTime", Json())); n && *n > 0) g.backgroundRefreshTime = *n;
-  if (auto n = numberOf(answer.value("imageSizeLimit", Json())); n && *n > 0)
-    g.imageSizeLimit = static_cast<int64_t>(*n);
-  if (auto n = numberOf(answer.value("pmPollingTime", Json())); n && *n > 0) g.pmPollingTime = *n;
+  // The periods and the limit keep their values when the answer has no positive number for them: an undefined
+  // period would stop (or spin) the refresh and the polls. A huge value is clamped, never converted blindly.
+  if (double n = json::number(answer, "backgroundRefreshTime", 0, 0, kMaxPeriodMs); n > 0) g.backgroundRefreshTime = n;
+  if (int64_t n = json::integer(answer, "imageSizeLimit", 0, 0); n > 0) g.imageSizeLimit = n;
+  if (double n = json::number(answer, "pmPollingTime", 0, 0, kMaxPeriodMs); n > 0) g.pmPollingTime = n;
 
-  auto objectOr = [&](const char* key) {
-    Json v = answer.value(key, Json());
-    return v.is_object() ? v : Json::object();
-  };
-  auto arrayOr = [&](const char* key) {
-    Json v = answer.value(key, Json());
-    return v.is_array() ? v : Json::array();
-  };
-  g.notificationHeaders = objectOr("notificationHeaders");
-  g.whatsHotCategories = arrayOr("whatsHotCategories");
-  g.isGoogleResize = answer.value("isGoogleResize", Json()) == true;
-  g.signInMessages = arrayOr("signInMessages");
-  g.promoImages = arrayOr("promoImages");
-  if (g.environment != "simulator") g.identifier = textOf(answer, "identifier");
-  g.voiceFix = answer.value("voiceFix", Json()) == true;
+  g.notificationHeaders = json::object(answer, "notificationHeaders");
+  g.whatsHotCategories = json::array(answer, "whatsHotCategories");
+  g.isGoogleResize = json::boolean(answer, "isGoogleResize", false);
+  g.signInMessages = json::array(answer, "signInMessages");
+  g.promoImages = json::array(answer, "promoImages");
+  if (g.environment != "simulator") g.identifier = json::string(answer, "identifier");
+  g.voiceFix = json::boolean(answer, "voiceFix", false);
 }
 
 void onAppInfo(const Json& answer) {
@@ -309,39 +314,42 @@ void stopWaitingForSignIn() {
   s.loggingInAlert.clear();
 }
 
-void resetStartupForTests() { state() = StartupState{}; }
+void resetStartupForTests() {
+  engine::timer::cancel(state().retryWatch);
+  state() = StartupState{};
+}
 
 void addSceneInstaller(std::function<void()> installer) {
   if (installer) sceneInstallers().push_back(std::move(installer));
 }
 
 void startMain() {
-  // 1. Seed the draws (adverts) with the time.
+  // The advert draws are seeded with the time.
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   ui::installTextFieldForInputWindows();
-  // 2-3. The shared state with its clients; the simulator's test values.
+  // The shared state with its clients; in the simulator, the stand-in account values.
   auto& g = core::loadGlobals();
   if (g.environment == "simulator") applySimulatorValues();
-  // 5. Cached images of the previous run.
+  // Cached images of the previous run.
   purgeTempImages();
-  // 6. Adverts, Android only.
+  // Adverts exist on Android only.
   if (g.os == "Android") setupAdverts();
-    // 8-10. The session controller: its app-event, signalling and plug-in listeners, and joinServer.
+  // The session controller: its app-event, signalling and plug-in listeners, and joinServer.
   registerSessionHandlers();
   plantJoinServer();
-  // 11. Start, resume and close of the application.
+  // Start, resume and close of the application.
   registerSystemEvents();
-  // 12. The splash, above the scene manager's layers.
+  // The scenes, then the splash above the scene manager's layers.
   for (auto& install : sceneInstallers()) install();
   sceneward::load();
   showSplash();
-  // 13-14. The app data and a fresh scene-property stack.
+  // The app data and a fresh scene-property stack.
   creator::makeAppData();
   g.appdata = creator::readAppData().value_or(creator::defaultAppData());
   creator::sceneStack::restore();
-  // 15-16. The server settings, and the announcement right after (not waiting for the settings).
+  // The server settings, and the announcement right after, not waiting for the settings.
   sendGetAppInfo();
-  alert::checkAlert(g.appdata.value("alerts", Json("")));
+  alert::checkAlert(json::has(g.appdata, "alerts") ? json::member(g.appdata, "alerts") : Json(""));
 }
 
 }  // namespace play

@@ -26,8 +26,9 @@ void showSplash();
 /// The splash while it is up, else null.
 engine::ObjectPtr splash();
 
-/// Sends getAppInfo {environment, appstore, os}. A failure shows "Oops!"; when the user dismisses it the
-/// settings are asked for again, so the app never stays on the splash.
+/// Sends getAppInfo {environment, appstore, os}. A failure (or an answer that is no record) shows "Oops!"; when
+/// the user dismisses it the settings are asked for again, so the app never stays on the splash. When an
+/// identical "Oops!" is already open (another request failed first), the dismissal of that one asks again.
 void sendGetAppInfo();
 /// Stores the server settings of an answer in the shared state. A key missing from the answer clears its
 /// field, except the periods and the limit (`backgroundRefreshTime`, `pmPollingTime`, `imageSizeLimit`), which

@@ -64,4 +64,29 @@ TEST_F(RatePromptTest, ShownOnTheDueVisitsUntilTheUserRates) {
   EXPECT_EQ(creator::readAppData().value_or(Json())["rateApp2"]["hasRated"], "yes");
 }
 
+TEST_F(RatePromptTest, ARateRecordOfOddShapesIsCountedFromItsDefaults) {
+  struct Case {
+    const char* what;
+    Json rateApp2;
+    Json checksAfter;
+  };
+  const Case cases[] = {
+      {"no checks", {{"hasRated", "no"}}, 2},
+      {"checks as text", {{"checks", "41"}, {"hasRated", "no"}}, 42},
+      {"checks that are no number", {{"checks", {1, 2}}, {"hasRated", "no"}}, 2},
+      {"checks too large for a whole number", {{"checks", 1e300}, {"hasRated", "no"}}, rateapp::kMaxChecks},
+      {"hasRated missing", {{"checks", 3}}, 4},
+      {"not a record", "broken", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json record = creator::defaultAppData();
+    record["rateApp2"] = c.rateApp2;
+    core::globals().appdata = record;
+    EXPECT_FALSE(visit());
+    EXPECT_EQ(rate()["checks"], c.checksAfter);
+    EXPECT_EQ(rate()["hasRated"], "no");
+  }
+}
+
 }  // namespace

@@ -223,4 +223,57 @@ TEST_F(AnnouncementTest, TheImageSlidesInAndItsCloseAreaSitsAtTheTopRightCorner)
   EXPECT_EQ(native().openedUrls(), (std::vector<std::string>{"https://promo.example.invalid"}));
 }
 
+TEST_F(AnnouncementTest, AnImageAnswerOfOddShapesIsLaidOutWithDefaultsAndClampedSizes) {
+  struct Case {
+    const char* what;
+    Json extra;
+    float width, height;  // the image on screen
+  };
+  const float W = core::globals()._W, H = core::globals()._H;
+  const Case cases[] = {
+      {"fullscreen as text", {{"fullscreen", "yes"}}, 200, 100},
+      {"fullscreen true", {{"fullscreen", true}}, W, H},
+      {"sizes as text", {{"imgwidth", "120"}, {"imgheight", "60"}}, 120, 60},
+      {"sizes that are no numbers", {{"imgwidth", "inf"}, {"imgheight", Json::array()}}, W, H},
+      {"sizes too large for a float", {{"imgwidth", 1e300}, {"imgheight", -1e300}}, 100000, 100000},
+      {"colour and close area out of range",
+       {{"bgColor2.0", {1e300, "red", -1e300, 1e300}}, {"closex", 1e300}, {"closewidth", -1e300}},
+       200,
+       100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    alert::handleAnswer(image(c.extra), "");
+    deliverImage();
+    ASSERT_TRUE(alert::imagePopup());
+    h.advance(300);
+    auto img = h.byId("announcementImage");
+    ASSERT_TRUE(img);
+    auto b = test::Harness::bounds(img);
+    EXPECT_NEAR(b.width(), c.width, 0.5);
+    EXPECT_NEAR(b.height(), c.height, 0.5);
+    h.tap(W / 2, H / 2);
+    engine::remove(alert::imagePopup());
+  }
+}
+
+TEST_F(AnnouncementTest, AnAnswerThatArrivesAfterTheHomePageWasBuiltIsStillShown) {
+  alert::checkAlert("");
+  ++core::globals().session;  // the first scene is shown meanwhile
+  http().complete(http().last()->id, 200, popup(4).dump());
+  h.frames(1);
+  ASSERT_TRUE(native().lastAlert());
+  EXPECT_EQ(native().lastAlert()->title, "Hello");
+}
+
+TEST_F(AnnouncementTest, AnAnswerNestedTooDeeplyShowsNothing) {
+  alert::checkAlert("");
+  std::string deep = R"({"id":4,"alwaysShowNativePopup":true,"header":"Deep","x":)" + std::string(20000, '[') +
+                     std::string(20000, ']') + "}";
+  http().complete(http().last()->id, 200, deep);
+  h.frames(1);
+  EXPECT_FALSE(native().lastAlert());
+  EXPECT_EQ(storedId(), "");
+}
+
 }  // namespace

@@ -106,7 +106,7 @@ TEST_F(AppData, ReadsAHandMadeFileIncludingAnUnpairedLastCharacter) {
   EXPECT_EQ(creator::readAppData(), Json::parse(json));
 }
 
-TEST_F(AppData, CompletionAddsMissingTopKeysOnlyAndWritesOnce) {
+TEST_F(AppData, CompletionAddsMissingKeysAndWritesOnce) {
   // An older file: no keyboardHeight, a rateApp2 without checks, a key this version does not know.
   std::string json = R"({"alerts":3,"rateApp2":{"hasRated":"yes"},"tutorials":{},"hostedServers":[],)"
                      R"("hasImportedOnce":"no","legacy":true})";
@@ -115,7 +115,7 @@ TEST_F(AppData, CompletionAddsMissingTopKeysOnlyAndWritesOnce) {
   auto record = creator::readAppData();
   ASSERT_TRUE(record);
   EXPECT_EQ((*record)["keyboardHeight"], 242);
-  EXPECT_EQ((*record)["rateApp2"], (Json{{"hasRated", "yes"}}));
+  EXPECT_EQ((*record)["rateApp2"], (Json{{"checks", 1}, {"hasRated", "yes"}}));
   EXPECT_EQ((*record)["alerts"], 3);
   EXPECT_EQ((*record)["legacy"], true);
 
@@ -163,6 +163,77 @@ TEST_F(AppData, InterruptedRewriteKeepsTheOldFile) {
   EXPECT_EQ(files::list(engine::BaseDir::Documents), std::vector<std::string>{kFile});  // no side file left
   // The record in memory is the new one; the next successful write saves it.
   EXPECT_EQ(creator::appData(), next);
+}
+
+TEST_F(AppData, ValuesOfTheWrongKindGetTheirDefaultsWhenTheFileIsRead) {
+  struct Case {
+    const char* what;
+    Json stored;    // merged over the defaults
+    Json expected;  // merged over the defaults
+  };
+  const Case cases[] = {
+      {"rateApp2 without checks",
+       {{"rateApp2", {{"hasRated", "no"}}}},
+       {{"rateApp2", {{"checks", 1}, {"hasRated", "no"}}}}},
+      {"rateApp2 count as text, hasRated no text",
+       {{"rateApp2", {{"checks", "12"}, {"hasRated", 1}}}},
+       {{"rateApp2", {{"checks", 12}, {"hasRated", "no"}}}}},
+      {"rateApp2 checks 1e300",
+       {{"rateApp2", {{"checks", 1e300}}}},
+       {{"rateApp2", {{"checks", 999999999}, {"hasRated", "no"}}}}},
+      {"rateApp2 no record", {{"rateApp2", "x"}}, {{"rateApp2", {{"checks", 1}, {"hasRated", "no"}}}}},
+      {"tutorials no map", {{"tutorials", Json::array()}}, {{"tutorials", Json::object()}}},
+      {"tutorial flag of another kind is unset, unknown ones stay",
+       {{"tutorials", {{"infoBtn", "yes"}, {"showInfoPage", true}, {"later", 3}}}},
+       {{"tutorials", {{"showInfoPage", true}, {"later", 3}}}}},
+      {"saved set-ups repaired, strays dropped",
+       {{"hostedServers", {{{"serverName", 5}, {"password", "pw"}, {"extra", 1}}, "stray", 7}}},
+       {{"hostedServers",
+         {{{"serverName", ""},
+           {"serverDesc", ""},
+           {"gameMode", "Creative"},
+           {"password", "pw"},
+           {"permissions", Json::object()},
+           {"permissionsOrder", Json::array()},
+           {"artwork", 0},
+           {"extra", 1}}}}}},
+      {"saved set-ups no list", {{"hostedServers", {{"a", 1}}}}, {{"hostedServers", Json::array()}}},
+      {"keyboard height as text", {{"keyboardHeight", "300"}}, {{"keyboardHeight", 300}}},
+      {"keyboard height 1e300", {{"keyboardHeight", 1e300}}, {{"keyboardHeight", 100000}}},
+      {"keyboard height no number", {{"keyboardHeight", "tall"}}, {{"keyboardHeight", 242}}},
+      {"alerts of another kind",
+       {{"alerts", Json::object()}, {"hasImportedOnce", false}},
+       {{"alerts", ""}, {"hasImportedOnce", "no"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json stored = creator::defaultAppData(), expected = creator::defaultAppData();
+    stored.update(c.stored);
+    expected.update(c.expected);
+    ASSERT_TRUE(files::write(kFile, engine::BaseDir::Documents, handMade(stored.dump())));
+    EXPECT_EQ(creator::readAppData(), expected);
+    // The start writes the repaired record back, once.
+    creator::makeAppData();
+    EXPECT_EQ(creator::decodeAppData(fileText()), expected);
+    EXPECT_EQ(creator::appData(), expected);
+    std::string written = fileText();
+    creator::makeAppData();
+    EXPECT_EQ(fileText(), written);
+  }
+}
+
+TEST_F(AppData, AFileNestedTooDeeplyIsDamaged) {
+  std::string deep = R"({"alerts":1,"x":)" + std::string(20000, '[') + std::string(20000, ']') + "}";
+  ASSERT_TRUE(files::write(kFile, engine::BaseDir::Documents, handMade(deep)));
+  EXPECT_EQ(creator::readAppData(), creator::defaultAppData());
+}
+
+TEST_F(AppData, TheStartRemovesSideFilesThatInterruptedWritesLeftBehind) {
+  const auto docs = engine::BaseDir::Documents;
+  for (const char* name : {"appdata.bin.tmp-4242", "photo.jpg.tmp-17", "appdata.bin.tmp-x", "notes.tmp-", "keep.txt"})
+    ASSERT_TRUE(files::write(name, docs, "x"));
+  creator::makeAppData();
+  EXPECT_EQ(files::list(docs), (std::vector<std::string>{kFile, "appdata.bin.tmp-x", "keep.txt", "notes.tmp-"}));
 }
 
 }  // namespace

@@ -105,6 +105,21 @@ TEST_F(SignalClientTest, BadFramesAreDroppedAndTheNextGoodOneIsHandled) {
   EXPECT_EQ(rooms.size(), 1u);
 }
 
+// A room list whose `data` holds `depth` nested arrays, so the whole frame nests depth + 1 deep.
+std::string nestedRoomList(int depth) {
+  return R"({"action":"room.list","data":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+}
+
+TEST_F(SignalClientTest, AFrameNestedTooDeeplyIsDroppedLikeText) {
+  auto& rooms = listen("room.list");
+  current().message(nestedRoomList(20000));
+  current().message(nestedRoomList(engine::kMaxJsonDepth));
+  EXPECT_TRUE(rooms.empty());
+  current().message(nestedRoomList(engine::kMaxJsonDepth - 1));
+  ASSERT_EQ(rooms.size(), 1u);
+  EXPECT_TRUE(rooms[0]["data"].is_array());
+}
+
 TEST_F(SignalClientTest, AThrowingListenerStopsNeitherTheOthersNorTheNextFrame) {
   int calls = 0;
   client->addMessageListener("room.list", [&](const Json&) {
@@ -207,12 +222,38 @@ TEST_F(SignalClientTest, RetriesBackOffAgainstAFailingServerAndResetAfterAnOpen)
     EXPECT_EQ(socketCount(), i + 2);
   }
   current().open();
+  h.advance(core::SignalClient::kStableLinkMs + 100);
   EXPECT_EQ(client->nextRetryDelay(), 0);
   current().serverClose();
-  EXPECT_EQ(socketCount(), waits.size() + 2) << "after an open the next loss is retried at once";
+  EXPECT_EQ(socketCount(), waits.size() + 2) << "after a link that stayed open the next loss is retried at once";
   current().error();
   EXPECT_TRUE(client->retryPending());
   EXPECT_EQ(client->nextRetryDelay(), 1000);
+}
+
+TEST_F(SignalClientTest, AServerThatHangsUpAtOnceKeepsTheBackoffGrowing) {
+  // Each link opens and is closed at once, or lasts a little under the stable time.
+  const std::vector<double> waits = {0, 500, 1000, 2000, 4000, 8000, 16000, 30000, 30000};
+  for (size_t i = 0; i < waits.size(); ++i) {
+    SCOPED_TRACE("link " + std::to_string(i + 1));
+    current().open();
+    if (i % 2) h.advance(core::SignalClient::kStableLinkMs - 100);
+    current().serverClose();
+    EXPECT_EQ(socketCount(), waits[i] == 0 ? i + 2 : i + 1);
+    if (waits[i] == 0) continue;
+    h.advance(waits[i] - 40);
+    EXPECT_EQ(socketCount(), i + 1) << "too early";
+    h.advance(60);
+    EXPECT_EQ(socketCount(), i + 2);
+  }
+  // Over a minute of such a server, a handful of attempts rather than hundreds.
+  size_t before = socketCount();
+  for (int i = 0; i < 4; ++i) {
+    current().open();
+    current().serverClose();
+    h.advance(core::SignalClient::kMaxBackoffMs + 20);
+  }
+  EXPECT_EQ(socketCount(), before + 4);
 }
 
 TEST_F(SignalClientTest, APendingRetryDiesWithTheClient) {

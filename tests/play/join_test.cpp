@@ -63,6 +63,33 @@ TEST_F(JoinTest, BanCheckAnswersOtherThanSuccessEndTheJoinWithTheCancelStep) {
   }
 }
 
+TEST_F(JoinTest, AFailedBanCheckShowsOopsAndEndsTheJoinWithItsWindowAndCountdown) {
+  joinInstant();
+  int check = banCheck();
+  plugin->clearCalls();
+  http().complete(check, 500, "");
+  settle(1);
+  EXPECT_EQ(alertTitles(), std::vector<std::string>{"Oops!"});
+  EXPECT_FALSE(play::joinWindowOpen());
+  EXPECT_FALSE(play::joinRunning());
+  EXPECT_FALSE(core::globals().timeoutTimer);
+  EXPECT_EQ(sent("join.close").size(), 1u);
+  EXPECT_EQ(plugin->callNames(), std::vector<std::string>{"disconnect_from_server"});
+  // Nothing is left to time out later.
+  h.advance(play::kJoinTimeoutMs + play::kJoinTimeoutFadeMs + 100);
+  EXPECT_FALSE(play::joinWindowOpen());
+  EXPECT_EQ(sent("join.close").size(), 1u);
+
+  // The failure of a join that was already replaced leaves the running one alone.
+  joinInstant();
+  int stale = http().last()->id;
+  joinInstant();
+  http().complete(stale, 500, "");
+  settle(1);
+  EXPECT_TRUE(play::joinWindowOpen());
+  EXPECT_TRUE(play::joinRunning());
+}
+
 TEST_F(JoinTest, TimesOutAfterSixtySecondsEvenWhileTheBanCheckIsPending) {
   joinInstant();
   h.advance(30000);

@@ -55,6 +55,47 @@ TEST_F(JoiningSideTest, StatusChangesDecideTheJoin) {
   }
 }
 
+TEST_F(JoiningSideTest, ALateConnectedReportAfterTheJoinEndedJoinsNothing) {
+  struct Case {
+    const char* what;
+    bool timeOut;  // else the user cancels
+  };
+  const std::vector<Case> ends = {{"cancelled", false}, {"timed out", true}};
+  for (const auto& c : ends) {
+    for (int state : {plugins::states::ConnectedToPEHost, plugins::states::JoiningConnected}) {
+      SCOPED_TRACE(std::string(c.what) + ", state " + std::to_string(state));
+      for (const auto& a : std::vector<engine::OpenAlert>(native().alerts())) native().cancelAlert(a.id);
+      creator::resetAlerts();
+      core::globals().joinedServer = nullptr;
+      int joined = 0;
+      startInstantJoin([&joined] { ++joined; });
+      if (c.timeOut) {
+        h.advance(play::kJoinTimeoutMs + play::kJoinTimeoutFadeMs + 100);
+      } else {
+        creator::dispatchEvent("makeAlert", {{"type", "cancelAlert"}, {"runPreviousCallback", true}});
+      }
+      ASSERT_FALSE(play::joinRunning());
+      size_t reports = requests("hasJoinedServer").size();
+      plugin->emitState(state);
+      settle(2);
+      EXPECT_TRUE(core::globals().joinedServer.is_null());
+      EXPECT_EQ(joined, 0);
+      EXPECT_EQ(alertTitles(), std::vector<std::string>{});
+      EXPECT_EQ(requests("hasJoinedServer").size(), reports);
+      creator::dispatchEvent("makeAlert", {{"type", "cancelAlert"}});
+    }
+  }
+}
+
+TEST_F(JoiningSideTest, AStatusReportOutOfRangeIsNoState) {
+  startInstantJoin();
+  for (Json param : {Json(1e300), Json(-1e300), Json(true), Json::object()}) {
+    plugin->emit(plugins::events::StatusChanged, param);
+    settle(2);
+    EXPECT_TRUE(play::joinWindowOpen()) << param.dump();
+  }
+}
+
 TEST_F(JoiningSideTest, OfferAndCandidatesGoToTheHostWithTheTypedPassword) {
   startInstantJoin();
   EXPECT_EQ(plugin->callNames().back(), "create_joining_offer");
@@ -90,9 +131,12 @@ TEST_F(JoiningSideTest, RefusalsCloseTheWindowAndExplainWithoutTheCancelStep) {
   struct Case {
     std::string reason;
     std::string alert;
+    std::string message;  // the start of it
   };
-  for (const Case& c : std::vector<Case>{
-           {"Wrong password", "Wrong password"}, {"Server full", "Error"}, {"Invalid information", "Error"}}) {
+  for (const Case& c : std::vector<Case>{{"Wrong password", "Wrong password", "The password did not match."},
+                                         {"Server full", "Error", "The server is full."},
+                                         {"Something new", "Error", "The server is full."},
+                                         {"Invalid information", play::kInvalidJoinHeader, "The join information"}}) {
     for (const auto& a : std::vector<engine::OpenAlert>(native().alerts())) native().cancelAlert(a.id);
     creator::resetAlerts();
     startInstantJoin();
@@ -101,11 +145,12 @@ TEST_F(JoiningSideTest, RefusalsCloseTheWindowAndExplainWithoutTheCancelStep) {
     receive("join.message", {{"data", {{"msg_type", "join.deny"}, {"reason", c.reason}}}});
     EXPECT_FALSE(play::joinWindowOpen()) << c.reason;
     EXPECT_EQ(alertTitles(), std::vector<std::string>{c.alert}) << c.reason;
+    ASSERT_FALSE(native().alerts().empty());
+    EXPECT_EQ(native().alerts().back().message.rfind(c.message, 0), 0u) << native().alerts().back().message;
     EXPECT_TRUE(sent("join.close").empty()) << c.reason;
     EXPECT_TRUE(plugin->calls().empty()) << "no disconnect, no commands-only state: " << c.reason;
     EXPECT_FALSE(core::globals().timeoutTimer) << c.reason;
   }
-  EXPECT_EQ(native().alerts().back().message, "The server is full.");
 }
 
 TEST_F(JoiningSideTest, JoinMessagesAreIgnoredWhenNoJoinIsRunning) {

@@ -58,6 +58,43 @@ TEST_F(SessionTest, RoomUpdatesAndRestartRequestsEachAskForTheList) {
   for (const auto& f : frames) EXPECT_EQ(f, Json({{"action", "room.list"}}));
 }
 
+TEST_F(SessionTest, EveryNewLinkAsksForTheRoomsAgainOnceAScreenHasAskedForThem) {
+  auto roomLists = [this] {
+    size_t n = 0;
+    for (const auto& text : socket().sent()) n += engine::parseJson(text) == Json({{"action", "room.list"}});
+    return n;
+  };
+  std::vector<Json> heard;
+  creator::addRuntimeListener("updateInstantServers", [&heard](Json& e) { heard.push_back(e["servers"]); });
+
+  // No screen wants the rooms yet: a new link asks for nothing.
+  socket().serverClose();
+  socket().open();
+  EXPECT_EQ(roomLists(), 0u);
+  EXPECT_TRUE(heard.empty());
+
+  creator::dispatchEvent("restartRoomListener");
+  receive("room.list", Json::array({room("a", "h1")}));
+  ASSERT_EQ(heard.size(), 1u);
+
+  // The link drops: the rooms of that connection are stale until the next list.
+  socket().serverClose();
+  EXPECT_EQ(heard.back(), play::kRoomListLoading);
+  EXPECT_EQ(core::globals().serversCurrentlyHosted, Json::array());
+  h.advance(core::SignalClient::kMaxBackoffMs + 100);
+  EXPECT_EQ(roomLists(), 0u) << "nothing is asked while the link is down";
+  socket().open();
+  EXPECT_EQ(roomLists(), 1u) << "the link that came back asks at once";
+
+  // A screen that asked while the link was still connecting asks again when it opens: the first went nowhere.
+  socket().serverClose();
+  h.advance(core::SignalClient::kMaxBackoffMs + 100);
+  creator::dispatchEvent("restartRoomListener");
+  EXPECT_EQ(roomLists(), 1u);
+  socket().open();
+  EXPECT_EQ(roomLists(), 2u);
+}
+
 TEST_F(SessionTest, AnnouncedPasswordIsAMarkerForPrivateRooms) {
   EXPECT_EQ(play::announcedPassword(""), "");
   EXPECT_EQ(play::announcedPassword("Secret"), "*");

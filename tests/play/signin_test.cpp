@@ -1,3 +1,6 @@
+#include <cstdint>
+#include <limits>
+
 #include "core/creator/request.h"
 #include "core/creator/scene_stack.h"
 #include "startup_fixture.h"
@@ -121,6 +124,50 @@ TEST_F(SignInTest, TheAnswerSetsTheAccountAndStartsTheRefreshOnce) {
   answer("addUser", {{"userid", 42}, {"nickname", "Neo"}});
   EXPECT_EQ(events.front(), "got_gamecenter_info");
   EXPECT_EQ(requests("updateActivity").size(), 1u);
+}
+
+TEST_F(SignInTest, AnAccountAnswerOfOddShapesGivesClampedNumbersAndEmptyMaps) {
+  launch();
+  answer("getAppInfo", Json::object());
+  const std::string nickname = core::globals().nickname;
+  answer("addUser", {{"userid", 1e300},
+                     {"artwork", -1e300},
+                     {"onlineIndicator", "inf"},
+                     {"userSignInMessage", {1}},
+                     {"nickname", 7},
+                     {"avatar", false},
+                     {"favInstantServers", "all"},
+                     {"serversBanned", Json::array({"b1"})},
+                     {"userFriends", 3},
+                     {"brindlewickUsernameFound", "yes"}});
+  const auto& g = core::globals();
+  EXPECT_EQ(g.gamecenter, true);
+  EXPECT_EQ(g.userid, std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(g.artwork, std::numeric_limits<int>::min());
+  EXPECT_EQ(g.onlineIndicator, 1) << "kept: no number";
+  EXPECT_EQ(g.userSignInMessage, 0) << "kept: no number";
+  EXPECT_EQ(g.nickname, nickname) << "kept: no text";
+  EXPECT_EQ(play::avatarCode(), "");
+  EXPECT_EQ(g.favInstantServers, Json::object());
+  EXPECT_EQ(g.serversBanned, Json::object());
+  EXPECT_EQ(g.userFriends, Json::object());
+  EXPECT_FALSE(h.byId("importedUsernameBanner"));
+}
+
+TEST_F(SignInTest, AnswersNestedTooDeeplyAreNoRecords) {
+  const std::string deep = R"({"userid":5,"x":)" + std::string(20000, '[') + std::string(20000, ']') + "}";
+  record({"updateUsersList"});
+  launch();
+  answer("getAppInfo", Json::object());
+  answer("addUser", deep);
+  EXPECT_NE(core::globals().gamecenter, true);
+  EXPECT_EQ(core::globals().userid, 0);
+
+  core::globals().udid = "G:1001";
+  play::startBackgroundRefresh();
+  events.clear();
+  answer("updateActivity", deep);
+  EXPECT_TRUE(events.empty()) << "as a failed refresh: nothing spread";
 }
 
 TEST_F(SignInTest, ALaunchNoticeThatWaitsForTheSignInStopsWaitingWhenItEnds) {
@@ -261,6 +308,19 @@ TEST_F(SignInTest, TheRefreshRunsEveryPeriodAndSpreadsItsAnswer) {
   ASSERT_EQ(requests("updateActivity").size(), 3u);
   answer("updateActivity", {{"pms", Json::array()}});
   EXPECT_TRUE(followed);
+
+  // Lists and maps of another kind reach the state and the listeners as empty ones.
+  events.clear();
+  payloads.clear();
+  h.advance(1000);
+  answer("updateActivity",
+         {{"serversBanned", "b1"}, {"friends", {{"udid", "f1"}}}, {"pms", 5}, {"userLoggedIn", "u1"}});
+  EXPECT_EQ(g.serversBanned, Json::object());
+  EXPECT_EQ(g.onlineFriends, Json::array());
+  EXPECT_EQ(g.newPMs, Json::array());
+  ASSERT_EQ(payloads.size(), 3u);
+  EXPECT_EQ(payloads[0]["users"], Json::array());
+  EXPECT_EQ(payloads[2]["userLoggedIn"], Json::array());
 }
 
 TEST_F(SignInTest, ARefreshPeriodThatIsNoPositiveNumberFallsBack) {

@@ -170,5 +170,52 @@ TEST_F(HomeTest, JoinedClearsTheScreenAndOwnRoomsSkipTheJoin) {
   EXPECT_EQ(clears, 2);
 }
 
+TEST_F(StartupTest, TheHomePageShowsItsLoadingStateFromALostLinkUntilTheNextList) {
+  auto& sockets = h.rt().get<engine::FakeWebSocketFactory>();
+  auto roomLists = [&] {
+    size_t n = 0;
+    for (const auto& text : sockets.last()->sent()) n += engine::parseJson(text) == Json({{"action", "room.list"}});
+    return n;
+  };
+  auto receiveRooms = [&](const Json& rooms) {
+    sockets.last()->message(Json({{"action", "room.list"}, {"data", rooms}}).dump());
+    h.frames(1);
+  };
+  Json pub = {{"public", true}, {"udid", "G:h1"}, {"serverName", "Old World"}, {"nickname", "H"}, {"password", ""}};
+  launch();
+  answer("getAppInfo", Json::object());
+  h.frames(30);
+  ASSERT_EQ(sceneward::getCurrScene(), "home");
+  // The home page asked before the link was open; the opening link asks again.
+  sockets.last()->open();
+  EXPECT_EQ(roomLists(), 2u);
+  receiveRooms(Json::array({{{"id", "r1"}, {"connected", 1}, {"public_data", pub}}}));
+  ASSERT_TRUE(h.has("Old World"));
+
+  sockets.last()->serverClose();
+  h.frames(2);
+  EXPECT_FALSE(h.has("Old World"));
+  EXPECT_TRUE(h.has("Loading servers..."));
+  sockets.last()->open();
+  EXPECT_EQ(roomLists(), 1u);
+  pub["serverName"] = "New World";
+  receiveRooms(Json::array({{{"id", "r2"}, {"connected", 1}, {"public_data", pub}}}));
+  EXPECT_TRUE(h.has("New World"));
+  EXPECT_FALSE(h.has("Old World")) << "the old room is not kept as offline";
+  EXPECT_FALSE(h.has("Loading servers..."));
+}
+
+TEST_F(StartupTest, ARoomListNestedTooDeeplyEndsNothing) {
+  launch();
+  answer("getAppInfo", Json::object());
+  h.frames(30);
+  auto& socket = *h.rt().get<engine::FakeWebSocketFactory>().last();
+  socket.open();
+  socket.message(R"({"action":"room.list","data":)" + std::string(20000, '[') + std::string(20000, ']') + "}");
+  h.frames(2);
+  EXPECT_EQ(sceneward::getCurrScene(), "home");
+  EXPECT_TRUE(h.has("Loading servers..."));
+}
+
 }  // namespace
 }  // namespace starttest

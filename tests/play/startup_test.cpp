@@ -1,5 +1,8 @@
+#include <cstdint>
+#include <limits>
 #include <set>
 
+#include "core/creator/app_data.h"
 #include "core/creator/builders/display_basics.h"
 #include "core/creator/request.h"
 #include "engine/services/files.h"
@@ -81,6 +84,22 @@ TEST_F(StartupTest, TheAnswerStoresTheSettingsAndMissingPeriodsKeepTheirDefaults
       {"periods that are no numbers",
        {{"backgroundRefreshTime", "soon"}, {"pmPollingTime", nullptr}, {"imageSizeLimit", -1}},
        kDefaults},
+      {"limit and periods not finite", {{"imageSizeLimit", "inf"}, {"pmPollingTime", "nan"}}, kDefaults},
+      {"limit and periods too large",
+       {{"imageSizeLimit", 1e300}, {"backgroundRefreshTime", 1e300}},
+       [&] {
+         Json e = kDefaults;
+         e["imageSizeLimit"] = std::numeric_limits<int64_t>::max();
+         e["backgroundRefreshTime"] = 24.0 * 60 * 60 * 1000;
+         return e;
+       }()},
+      {"values of other kinds",
+       {{"isGoogleResize", "yes"},
+        {"voiceFix", 1},
+        {"identifier", 5},
+        {"notificationHeaders", "x"},
+        {"promoImages", {{"img", "a.png"}}}},
+       kDefaults},
   };
   for (const auto& c : cases) {
     core::resetGlobals();
@@ -129,7 +148,11 @@ TEST_F(StartupTest, AFailedSettingsRequestAsksAgainOnceOopsIsDismissed) {
     int status;  // -1: no answer at all
     std::string body;
   };
-  const Case cases[] = {{"no connection", -1, ""}, {"server error", 500, "error"}, {"not a record", 200, "<html>"}};
+  const Case cases[] = {
+      {"no connection", -1, ""},
+      {"server error", 500, "error"},
+      {"not a record", 200, "<html>"},
+      {"nested too deeply", 200, "{\"voiceFix\":" + std::string(20000, '[') + std::string(20000, ']') + "}"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     size_t before = requests("getAppInfo").size();
@@ -155,6 +178,59 @@ TEST_F(StartupTest, AFailedSettingsRequestAsksAgainOnceOopsIsDismissed) {
   answer("getAppInfo", kFullAnswer);
   h.frames(30);
   EXPECT_EQ(sceneward::getCurrScene(), "home");
+}
+
+TEST_F(StartupTest, AFailedSettingsRequestAsksAgainWhenAnIdenticalOopsStandsInForItsOwn) {
+  launch();
+  // The announcement check fails first: its "Oops!" is up when the settings fail too.
+  http().fail(pending("checkAlert"));
+  h.frames(2);
+  ASSERT_TRUE(alertTitled(creator::kRequestErrorHeader));
+  http().fail(pending("getAppInfo"));
+  h.frames(2);
+  ASSERT_EQ(alertTitles(), std::vector<std::string>{creator::kRequestErrorHeader}) << "shown once";
+  size_t asked = requests("getAppInfo").size();
+  h.advance(5000);
+  EXPECT_EQ(requests("getAppInfo").size(), asked) << "nothing is asked while the alert is up";
+
+  native().clickAlert(alertTitled(creator::kRequestErrorHeader)->id, 1);
+  h.advance(300);
+  ASSERT_EQ(requests("getAppInfo").size(), asked + 1);
+  answer("getAppInfo", kFullAnswer);
+  h.frames(30);
+  EXPECT_EQ(sceneward::getCurrScene(), "home");
+  h.advance(1000);
+  EXPECT_EQ(requests("getAppInfo").size(), asked + 1) << "asked once only";
+}
+
+TEST_F(StartupTest, TheAnnouncementIsShownWhenTheSettingsAnswerFirst) {
+  launch();
+  answer("getAppInfo", kFullAnswer);
+  h.frames(30);
+  ASSERT_EQ(sceneward::getCurrScene(), "home");
+  answer("checkAlert", {{"id", 3}, {"alwaysShowNativePopup", true}, {"header", "Welcome"}, {"message", "Hi"}});
+  EXPECT_TRUE(alertTitled("Welcome"));
+}
+
+TEST_F(StartupTest, ALaunchNoticeWhoseCustomTextIsNestedTooDeeplyLeavesTheUserOnHome) {
+  std::string deep = R"({"t":"news","x":)" + std::string(20000, '[') + std::string(20000, ']') + "}";
+  push().setLaunchNotification({{"alert", "Big update"}, {"custom", deep}});
+  launch();
+  answer("getAppInfo", kFullAnswer);
+  h.frames(30);
+  EXPECT_EQ(sceneward::getCurrScene(), "home");
+  EXPECT_FALSE(alertTitled("News!"));
+}
+
+TEST_F(StartupTest, AppDataWhoseRateRecordLacksItsCountStillReachesHome) {
+  Json record = creator::defaultAppData();
+  record["rateApp2"] = {{"hasRated", "no"}};
+  ASSERT_TRUE(engine::files::write(creator::kAppDataFile, engine::BaseDir::Documents, creator::encodeAppData(record)));
+  launch();
+  answer("getAppInfo", kFullAnswer);
+  h.frames(30);
+  EXPECT_EQ(sceneward::getCurrScene(), "home");
+  EXPECT_EQ(creator::appData()["rateApp2"], (Json{{"checks", 2}, {"hasRated", "no"}})) << "the home visit counted";
 }
 
 TEST_F(StartupTest, ThePurgeDeletesCachedImagesAndDownloadsOnly) {

@@ -1,5 +1,6 @@
-// One engine frame (update + draw) on the headless software renderer, against the floor of one full-screen
-// blit of the same size. Each frame benchmark reports `x_floor`: how many full-screen blits a frame costs.
+// One engine frame (update and draw, timed apart) on the headless software renderer, against the floors of one
+// full-screen blit of the same size, opaque and blended. The table after the run gives each frame's median
+// against the opaque floor.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -15,6 +16,7 @@
 #include "engine/shell/headless_shell.h"
 #include "engine/shell/screen.h"
 #include "engine/transition.h"
+#include "frame_bench.h"
 
 namespace {
 
@@ -46,38 +48,19 @@ struct Env {
     shell->renderer().drawFrame();
     SDL_RenderFlush(shell->renderer().sdl());
   }
+  void time(benchmark::State& state) { bench::timeFrames(state, shell->runtime(), shell->renderer()); }
 };
 
-double g_floorNs = 0;
-
-template <class F>
-double timePerIteration(benchmark::State& state, F&& body) {
-  auto t0 = std::chrono::steady_clock::now();
-  for (auto _ : state) body();
-  auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-  return state.iterations() ? ns / static_cast<double>(state.iterations()) : 0;
-}
-
-void reportRatio(benchmark::State& state, double ns) {
-  if (g_floorNs > 0) state.counters["x_floor"] = ns / g_floorNs;
-}
-
-void BM_FullScreenBlit(benchmark::State& state) {
+void BM_FloorOpaqueBlit(benchmark::State& state) {
   Env env;
-  SDL_Renderer* r = env.shell->renderer().sdl();
   const auto& sc = env.shell->runtime().screen();
-  SDL_Texture* tex =
-      SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, sc.pixelWidth(), sc.pixelHeight());
-  std::vector<Uint32> px(static_cast<size_t>(sc.pixelWidth()) * sc.pixelHeight());
-  for (size_t i = 0; i < px.size(); ++i) px[i] = 0xFF000000u | static_cast<Uint32>(i * 2654435761u >> 8);
-  SDL_UpdateTexture(tex, nullptr, px.data(), sc.pixelWidth() * 4);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  g_floorNs = timePerIteration(state, [&] {
-    SDL_RenderClear(r);
-    SDL_RenderCopy(r, tex, nullptr, nullptr);
-    SDL_RenderFlush(r);
-  });
-  SDL_DestroyTexture(tex);
+  bench::fullScreenBlit(state, env.shell->renderer().sdl(), sc.pixelWidth(), sc.pixelHeight(), 255);
+}
+
+void BM_FloorBlendedBlit(benchmark::State& state) {
+  Env env;
+  const auto& sc = env.shell->runtime().screen();
+  bench::fullScreenBlit(state, env.shell->renderer().sdl(), sc.pixelWidth(), sc.pixelHeight(), 160);
 }
 
 // 1,000 objects in 20 groups: rects, stroked rounded rects, circles, images, sprites and short labels; a fifth
@@ -130,9 +113,8 @@ void BM_FrameThousandObjects(benchmark::State& state) {
     }
   }
   env.frame();  // loads textures and rasterises the labels once
-  double ns = timePerIteration(state, [&] { env.frame(); });
+  env.time(state);
   state.counters["objects"] = made + 20;
-  reportRatio(state, ns);
 }
 
 // A screen of text: 60 wrapped paragraphs of four lines or so, already rasterised.
@@ -149,14 +131,14 @@ void BM_FrameTextHeavy(benchmark::State& state) {
     engine::newText(o);
   }
   env.frame();
-  double ns = timePerIteration(state, [&] { env.frame(); });
-  reportRatio(state, ns);
+  env.time(state);
 }
 
 }  // namespace
 
-BENCHMARK(BM_FullScreenBlit)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameThousandObjects)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameTextHeavy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorOpaqueBlit)->Unit(benchmark::kMillisecond)->Repetitions(bench::kRepetitions);
+BENCHMARK(BM_FloorBlendedBlit)->Unit(benchmark::kMillisecond)->Repetitions(bench::kRepetitions);
+BENCHMARK(BM_FrameThousandObjects)->Unit(benchmark::kMillisecond)->Repetitions(bench::kRepetitions);
+BENCHMARK(BM_FrameTextHeavy)->Unit(benchmark::kMillisecond)->Repetitions(bench::kRepetitions);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::runWithMedians(argc, argv, "BM_FloorOpaqueBlit"); }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -450,6 +452,53 @@ bool fileExists(const std::string& p) {
 
 }  // namespace
 
+PixelSize imageHeaderSize(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return {};
+  auto u8 = [](const unsigned char* p, int i) { return static_cast<int>(p[i]); };
+  unsigned char head[32] = {};
+  size_t got = std::fread(head, 1, sizeof head, f);
+  PixelSize out;
+  static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (got >= 24 && std::memcmp(head, kPng, 8) == 0 && std::memcmp(head + 12, "IHDR", 4) == 0) {
+    auto be32 = [&](int i) {
+      return static_cast<long>(u8(head, i)) << 24 | u8(head, i + 1) << 16 | u8(head, i + 2) << 8 | u8(head, i + 3);
+    };
+    long w = be32(16), h = be32(20);
+    if (w > 0 && h > 0 && w <= std::numeric_limits<int>::max() && h <= std::numeric_limits<int>::max())
+      out = {static_cast<int>(w), static_cast<int>(h)};
+  } else if (got >= 10 && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0)) {
+    out = {u8(head, 6) | u8(head, 7) << 8, u8(head, 8) | u8(head, 9) << 8};
+  } else if (got >= 4 && head[0] == 0xFF && head[1] == 0xD8) {
+    // JPEG: walk the segments to the first start-of-frame, which holds the height and width.
+    std::fseek(f, 2, SEEK_SET);
+    for (int guard = 0; guard < 1000; ++guard) {
+      int c = std::fgetc(f);
+      if (c != 0xFF) break;
+      int marker = std::fgetc(f);
+      while (marker == 0xFF) marker = std::fgetc(f);
+      if (marker == EOF) break;
+      if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length follows
+      unsigned char len[2];
+      if (std::fread(len, 1, 2, f) != 2) break;
+      int length = u8(len, 0) << 8 | u8(len, 1);
+      if (length < 2) break;
+      bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+      if (frame) {
+        unsigned char sof[5];
+        if (length >= 7 && std::fread(sof, 1, 5, f) == 5)
+          out = {u8(sof, 3) << 8 | u8(sof, 4), u8(sof, 1) << 8 | u8(sof, 2)};
+        break;
+      }
+      if (marker == 0xD9 || marker == 0xDA) break;  // end of image, or scan data before any frame header
+      if (std::fseek(f, length - 2, SEEK_CUR) != 0) break;
+    }
+  }
+  std::fclose(f);
+  if (out.w <= 0 || out.h <= 0) return {};
+  return out;
+}
+
 PixelSize imageFileSize(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
@@ -462,10 +511,15 @@ PixelSize imageFileSize(const std::string& path) {
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
   }
-  PixelSize out;
-  if (SDL_Surface* s = IMG_Load(path.c_str())) {
-    out = {s->w, s->h};
-    SDL_FreeSurface(s);
+  // The header says the size of a PNG, JPEG or GIF without decoding it: the renderer decodes the file when it
+  // first draws it, and a large picture would otherwise be decoded twice on the way to the first frame.
+  PixelSize out = imageHeaderSize(path);
+  if (out.w <= 0 || out.h <= 0) {
+    out = {};
+    if (SDL_Surface* s = IMG_Load(path.c_str())) {
+      out = {s->w, s->h};
+      SDL_FreeSurface(s);
+    }
   }
   std::lock_guard lock(mu);
   cache[key] = out;

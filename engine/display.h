@@ -468,6 +468,9 @@ struct PixelSize {
   int w = 0, h = 0;
 };
 PixelSize imageFileSize(const std::string& path);
+/// The pixel size a PNG, JPEG or GIF file's header gives, without decoding the picture; {0, 0} for any other
+/// file or a header that cannot be read.
+PixelSize imageHeaderSize(const std::string& path);
 /// The file to load for `file` at the current device scale: "name@3x.png" at >= 2.5, "name@2x.png" at >= 2,
 /// when such a file exists; else the file itself.
 std::string scaledImagePath(const std::string& file, BaseDir dir);

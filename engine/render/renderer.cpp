@@ -65,6 +65,7 @@ struct Renderer::Impl {
   struct Tex {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
+    bool opaque = false;  ///< every pixel has full alpha: it hides what is below it
   };
   std::unordered_map<std::string, Tex> images;
   std::unordered_map<std::string, SDL_Surface*> maskSurfaces;
@@ -96,6 +97,27 @@ struct Renderer::Impl {
 
   // ---- resources ----
 
+  // True when every pixel of `s` is fully opaque. Pictures with a palette or a colour key count as see-through.
+  static bool isOpaque(SDL_Surface* s) {
+    const SDL_PixelFormat* fmt = s->format;
+    if (fmt->palette || SDL_HasColorKey(s)) return false;
+    if (fmt->Amask == 0) return true;
+    if (fmt->BytesPerPixel != 4) return false;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < s->w; ++x) {
+        if ((row[x] & fmt->Amask) != fmt->Amask) {
+          opaque = false;
+          break;
+        }
+      }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return opaque;
+  }
+
   const Tex& image(const std::string& path) {
     auto it = images.find(path);
     if (it != images.end()) return it->second;
@@ -104,6 +126,7 @@ struct Renderer::Impl {
       t.tex = SDL_CreateTextureFromSurface(r, s);
       t.w = s->w;
       t.h = s->h;
+      t.opaque = isOpaque(s);
       SDL_FreeSurface(s);
       // Textures made from JPEGs default to no blending; a fade would then write alpha instead of blending.
       if (t.tex) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
@@ -626,6 +649,295 @@ struct Renderer::Impl {
     SDL_DestroyTexture(masked);
   }
 
+  // ---- the window's frame: a flat list of what is drawn, so hidden work can be left out ----
+  //
+  // An object is left out when pixels drawn later cover everything it could touch and leave them opaque
+  // whatever was below: a screen under a full-screen background, rows under the rows of the scene on top. A
+  // plain rect (a background, a list's backing) that is only partly covered is drawn only where it shows, and
+  // so is the clear. Pixels that show are drawn exactly as the whole tree would draw them.
+
+  struct Item {
+    const DisplayObject* o = nullptr;
+    float a = 1;  ///< the alpha it is drawn at (a masked object: its parent's alpha)
+    Frame f;
+    bool masked = false;
+    SDL_Rect extent{0, 0, 0, 0};  ///< every pixel it may touch
+    SDL_Rect cover{0, 0, 0, 0};   ///< pixels it leaves opaque whatever is below them
+    bool skip = false;
+    std::vector<SDL_Rect> pieces;  ///< when set, only these parts of it show
+  };
+  std::vector<Item> items;
+  std::vector<SDL_Rect> covers;
+  SDL_Rect screenRect{0, 0, 0, 0};
+  bool fullClear = false;  ///< the whole target is cleared even where items cover it
+  Renderer::FrameStats stats;
+
+  static bool empty(const SDL_Rect& a) { return a.w <= 0 || a.h <= 0; }
+  static bool inside(const SDL_Rect& in, const SDL_Rect& out) {
+    return in.x >= out.x && in.y >= out.y && in.x + in.w <= out.x + out.w && in.y + in.h <= out.y + out.h;
+  }
+  static bool overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  }
+  // Pixels touched by a box grown by `pad`, rounded outwards.
+  static SDL_Rect outer(float x0, float y0, float x1, float y1, float pad) {
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    int ix0 = static_cast<int>(std::floor(x0 - pad)), iy0 = static_cast<int>(std::floor(y0 - pad));
+    int ix1 = static_cast<int>(std::ceil(x1 + pad)), iy1 = static_cast<int>(std::ceil(y1 + pad));
+    return {ix0, iy0, ix1 - ix0, iy1 - iy0};
+  }
+  // Pixels wholly inside a box shrunk by `pad`.
+  static SDL_Rect inner(float x0, float y0, float x1, float y1, float pad) {
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    int ix0 = static_cast<int>(std::ceil(x0 + pad)), iy0 = static_cast<int>(std::ceil(y0 + pad));
+    int ix1 = static_cast<int>(std::floor(x1 - pad)), iy1 = static_cast<int>(std::floor(y1 - pad));
+    return {ix0, iy0, std::max(0, ix1 - ix0), std::max(0, iy1 - iy0)};
+  }
+  // What is left of `pieces` once `cut` is taken out; false when that would split them past `limit` parts.
+  static bool subtract(std::vector<SDL_Rect>& pieces, const SDL_Rect& cut, size_t limit) {
+    std::vector<SDL_Rect> out;
+    for (const auto& p : pieces) {
+      if (!overlap(p, cut)) {
+        out.push_back(p);
+        continue;
+      }
+      int py1 = p.y + p.h, px1 = p.x + p.w, cy1 = cut.y + cut.h, cx1 = cut.x + cut.w;
+      if (cut.y > p.y) out.push_back({p.x, p.y, p.w, cut.y - p.y});
+      if (cy1 < py1) out.push_back({p.x, cy1, p.w, py1 - cy1});
+      int y0 = std::max(p.y, cut.y), y1 = std::min(py1, cy1);
+      if (cut.x > p.x) out.push_back({p.x, y0, cut.x - p.x, y1 - y0});
+      if (cx1 < px1) out.push_back({cx1, y0, px1 - cx1, y1 - y0});
+    }
+    if (out.size() > limit) return false;
+    pieces.swap(out);
+    return true;
+  }
+
+  void collect(const DisplayObject& o, float parentAlpha, const Frame& f) {
+    if (!o.isVisible) return;
+    float a = parentAlpha * o.alpha;
+    if (a <= 0.0f) return;
+    if (o.mask) {
+      items.push_back(Item{&o, parentAlpha, f, true});
+      return;
+    }
+    if (o.kind() == Kind::Group) {
+      for (const auto& c : static_cast<const Group&>(o).children()) collect(*c, a, f);
+    } else if (o.kind() == Kind::Container) {
+      // The same clip drawContainer() sets.
+      Bounds cb = static_cast<const Container&>(o).clipBounds();
+      Box box{(cb.xMin - f.ox) * f.ps, (cb.yMin - f.oy) * f.ps, (cb.xMax - f.ox) * f.ps, (cb.yMax - f.oy) * f.ps};
+      Frame in = f;
+      SDL_Rect rect = pixelRect(box);
+      in.clip = f.clipped ? intersect(f.clip, rect) : rect;
+      in.clipped = true;
+      if (empty(in.clip)) return;
+      for (const auto& c : static_cast<const Container&>(o).children()) collect(*c, a, in);
+    } else {
+      items.push_back(Item{&o, a, f, false});
+    }
+  }
+
+  // Fills in the item's extent and cover.
+  void measure(Item& it) {
+    const DisplayObject& o = *it.o;
+    const Frame& f = it.f;
+    SDL_Rect ext{0, 0, 0, 0};
+    if (it.masked) {
+      Bounds cb = o.contentBounds();
+      ext =
+          outer((cb.xMin - f.ox) * f.ps, (cb.yMin - f.oy) * f.ps, (cb.xMax - f.ox) * f.ps, (cb.yMax - f.oy) * f.ps, 2);
+    } else {
+      auto t = o.worldTransform();
+      float k = std::min(std::abs(t.sx), std::abs(t.sy)) * f.ps;
+      switch (o.kind()) {
+        case Kind::Rect: {
+          const auto& rc = static_cast<const Rect&>(o);
+          Box b = deviceBox(o, o.localBounds(), f);
+          ext = outer(b.x0, b.y0, b.x1, b.y1, o.strokeWidth * k / 2 + 2);
+          // The same test as drawRect() for a box filled with FillRects: its whole pixels are written opaque.
+          float w = std::abs(b.x1 - b.x0), h = std::abs(b.y1 - b.y0);
+          float radius = std::min(rc.cornerRadius * k, std::min(w, h) / 2);
+          bool solid = o.gradient ? channel(o.gradient->from.a * it.a) == 255 && channel(o.gradient->to.a * it.a) == 255
+                                  : channel(o.fill.a * it.a) == 255;
+          if (radius < 0.5f && solid) it.cover = inner(b.x0, b.y0, b.x1, b.y1, 0);
+          break;
+        }
+        case Kind::Circle: {
+          Box b = deviceBox(o, o.localBounds(), f);
+          ext = outer(b.x0, b.y0, b.x1, b.y1, o.strokeWidth * k + 2);
+          break;
+        }
+        case Kind::Line: {
+          const auto& l = static_cast<const Line&>(o);
+          if (l.points.empty()) return;
+          float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+          for (const auto& p : l.points) {
+            SDL_FPoint d = toDevice(t, p.x, p.y, f);
+            x0 = std::min(x0, d.x), y0 = std::min(y0, d.y), x1 = std::max(x1, d.x), y1 = std::max(y1, d.y);
+          }
+          ext = outer(x0, y0, x1, y1, (o.strokeWidth > 0 ? o.strokeWidth : 1.0f) * k + 2);
+          break;
+        }
+        case Kind::Image: {
+          Box b = deviceBox(o, o.localBounds(), f);
+          ext = outer(b.x0, b.y0, b.x1, b.y1, 2);
+          const auto& im = static_cast<const Image&>(o);
+          const Tex& tex = image(imagePathOf(im.path, im.file, im.dir));
+          // A blit lands on whole pixels by its own rounding: one pixel in from the box is surely covered.
+          if (tex.tex && tex.opaque && channel(o.fill.a * it.a) == 255) it.cover = inner(b.x0, b.y0, b.x1, b.y1, 1);
+          break;
+        }
+        case Kind::Sprite: {
+          Box b = deviceBox(o, o.localBounds(), f);
+          ext = outer(b.x0, b.y0, b.x1, b.y1, 2);
+          break;
+        }
+        case Kind::Text: {
+          // Glyphs may reach past the measured box: allow a whole font size around it.
+          const auto& tx = static_cast<const Text&>(o);
+          Box b = deviceBox(o, o.localBounds(), f);
+          float scale = std::max(std::abs(t.sx), std::abs(t.sy)) * f.ps;
+          ext = outer(b.x0, b.y0, b.x1, b.y1, tx.fontSize() * scale + 2);
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    SDL_Rect bound = f.clipped ? intersect(f.clip, screenRect) : screenRect;
+    it.extent = intersect(ext, bound);
+    it.cover = empty(it.cover) ? SDL_Rect{0, 0, 0, 0} : intersect(it.cover, bound);
+  }
+
+  // Decides, from the top down, what of each item shows.
+  void cull() {
+    covers.clear();
+    for (size_t i = items.size(); i-- > 0;) {
+      Item& it = items[i];
+      measure(it);
+      if (empty(it.extent)) {
+        it.skip = true;
+        continue;
+      }
+      bool hidden = false;
+      for (const auto& c : covers) {
+        if (inside(it.extent, c)) {
+          hidden = true;
+          break;
+        }
+      }
+      if (hidden) {
+        it.skip = true;
+        continue;
+      }
+      if (!it.masked && it.o->kind() == Kind::Rect) {
+        std::vector<SDL_Rect> pieces{it.extent};
+        bool ok = true, cut = false;
+        for (const auto& c : covers) {
+          if (!overlap(c, it.extent)) continue;
+          cut = true;
+          if (!(ok = subtract(pieces, c, kMaxPieces))) break;
+        }
+        if (ok && cut) {
+          if (pieces.empty()) {
+            it.skip = true;
+            continue;
+          }
+          it.pieces = std::move(pieces);
+        }
+      }
+      // Small covers hide little and would make every later test longer.
+      if (!empty(it.cover) && it.cover.w * it.cover.h >= kMinCoverArea) covers.push_back(it.cover);
+    }
+  }
+
+  static constexpr size_t kMaxPieces = 64;
+  static constexpr int kMinCoverArea = 256;
+
+  void drawItem(const Item& it, const Frame& f) {
+    applyClip(f);
+    if (it.masked) {
+      drawMasked(*it.o, it.a, f);
+      return;
+    }
+    switch (it.o->kind()) {
+      case Kind::Rect:
+        drawRect(static_cast<const Rect&>(*it.o), it.a, f);
+        break;
+      case Kind::Circle:
+        drawCircle(static_cast<const Circle&>(*it.o), it.a, f);
+        break;
+      case Kind::Line:
+        drawLine(static_cast<const Line&>(*it.o), it.a, f);
+        break;
+      case Kind::Image:
+        drawImage(static_cast<const Image&>(*it.o), it.a, f);
+        break;
+      case Kind::Sprite:
+        drawSprite(static_cast<const Sprite&>(*it.o), it.a, f);
+        break;
+      case Kind::Text:
+        drawText(static_cast<const Text&>(*it.o), it.a, f);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Clears what no item covers, then draws what shows of each item, bottom to top.
+  void drawScreen(int w, int h, float ps, const std::vector<const DisplayObject*>& roots) {
+    screenRect = {0, 0, w, h};
+    items.clear();
+    Frame f;
+    f.ps = ps;
+    for (const auto* root : roots) collect(*root, 1.0f, f);
+    cull();
+    std::vector<SDL_Rect> bare{screenRect};
+    for (const auto& c : covers)
+      if (!subtract(bare, c, kMaxPieces)) {
+        bare = {screenRect};
+        break;
+      }
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    if (fullClear || (bare.size() == 1 && bare[0].w == w && bare[0].h == h)) {
+      SDL_RenderClear(r);
+    } else if (!bare.empty()) {
+      SDL_RenderFillRects(r, bare.data(), static_cast<int>(bare.size()));
+    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    stats = {};
+    if (fullClear || (bare.size() == 1 && bare[0].w == w && bare[0].h == h)) {
+      stats.clearedPixels = static_cast<long long>(w) * h;
+    } else {
+      for (const auto& b : bare) stats.clearedPixels += static_cast<long long>(b.w) * b.h;
+    }
+    for (const auto& it : items) {
+      if (it.skip) {
+        ++stats.hidden;
+        continue;
+      }
+      if (it.pieces.empty()) {
+        ++stats.drawn;
+        drawItem(it, it.f);
+        continue;
+      }
+      ++stats.partly;
+      for (const auto& p : it.pieces) {
+        Frame pf = it.f;
+        pf.clip = it.f.clipped ? intersect(it.f.clip, p) : p;
+        pf.clipped = true;
+        if (!empty(pf.clip)) drawItem(it, pf);
+      }
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+    items.clear();
+  }
+
   // Renders `root` into a new target texture covering `bounds` (content units) over `bg` and reads it back.
   SDL_Surface* renderToSurface(const std::vector<const DisplayObject*>& roots, const Bounds& bounds, Color bg,
                                bool forceRootVisible) {
@@ -693,16 +1005,21 @@ std::unique_ptr<Renderer> Renderer::createHeadless() {
 void Renderer::drawFrame() {
   Impl& m = *impl_;
   ++m.drawCounter;
-  SDL_RenderSetClipRect(sdl_, nullptr);
-  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-  SDL_RenderClear(sdl_);
-  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  Frame f;
-  f.ps = rt().screen().pixelScale;
-  m.drawObject(rt().stage(), 1.0f, f, false, false);
-  m.drawObject(rt().overlay(), 1.0f, f, false, false);
-  SDL_RenderSetClipRect(sdl_, nullptr);
+  const ScreenConfig& sc = rt().screen();
+  // Culling works in device pixels. A window scales them to its own size; where that leaves bars beside the
+  // picture, only a full clear paints them.
+  int w = 0, h = 0, ow = 0, oh = 0;
+  SDL_RenderGetLogicalSize(sdl_, &w, &h);
+  if (SDL_GetRendererOutputSize(sdl_, &ow, &oh) != 0) ow = oh = 0;
+  bool bars = false;
+  if (w > 0 && h > 0) {
+    bars = static_cast<long long>(ow) * h != static_cast<long long>(oh) * w;
+  } else {
+    w = ow > 0 ? ow : sc.pixelWidth();
+    h = oh > 0 ? oh : sc.pixelHeight();
+  }
+  m.fullClear = bars;
+  m.drawScreen(w, h, sc.pixelScale, {&rt().stage(), &rt().overlay()});
   m.trimTextCache();
 }
 
@@ -739,6 +1056,8 @@ bool Renderer::screenshot(const std::string& path) {
   return save(impl_->renderToSurface({&rt().stage(), &rt().overlay()}, b, Color{0, 0, 0, 1}, false), path,
               ImageFormat::Png);
 }
+
+const Renderer::FrameStats& Renderer::lastFrameStats() const { return impl_->stats; }
 
 int Renderer::textRasterCount() const { return impl_->textRasters; }
 

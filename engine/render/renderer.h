@@ -30,7 +30,17 @@ class Renderer {
   static std::unique_ptr<Renderer> createHeadless();
 
   /// Clears to black and draws rt().stage() then rt().overlay() onto the renderer's own target (not presented).
+  /// Pixels that later opaque drawing covers are left out, and so is the clear where the screen is covered.
   void drawFrame();
+
+  /// What the last drawFrame() left out.
+  struct FrameStats {
+    int drawn = 0;                ///< objects drawn whole
+    int partly = 0;               ///< rects drawn only where they show
+    int hidden = 0;               ///< objects left out: covered, or outside their clip
+    long long clearedPixels = 0;  ///< pixels the clear painted
+  };
+  const FrameStats& lastFrameStats() const;
 
   /// Renders `object` (and everything below it) over `background` into an image file at device pixels.
   /// The image covers the object's content bounds; the object is drawn even when hidden, its parents' alpha and

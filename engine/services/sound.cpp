@@ -43,6 +43,9 @@ int FakeSound::plays(const std::string& name) const {
 
 namespace {
 
+// The audio device is opened on the first play, not at load: opening it costs start-up time (more with a real
+// sound server), and most runs never play a sound. Effects are decoded at load and converted to the device's
+// format the first time they are played.
 class SdlSound : public Sound {
  public:
   ~SdlSound() override {
@@ -52,37 +55,58 @@ class SdlSound : public Sound {
 
   int load(const std::string& name) override {
     std::string path = resolveSoundFile(name);
-    if (path.empty() || !ensureDevice()) return 0;
-    SDL_AudioSpec spec;
+    if (path.empty() || failed_) return 0;
+    Effect e;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) return 0;
-    std::vector<Uint8> pcm(buf, buf + len);
+    if (!SDL_LoadWAV(path.c_str(), &e.spec, &buf, &len)) return 0;
+    e.pcm.assign(buf, buf + len);
     SDL_FreeWAV(buf);
-    // Convert once at load, so play() only queues bytes.
-    SDL_AudioCVT cvt;
-    int need = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, have_.format, have_.channels, have_.freq);
-    if (need < 0) return 0;
-    if (need > 0) {
-      cvt.len = static_cast<int>(pcm.size());
-      std::vector<Uint8> work(pcm.size() * static_cast<size_t>(cvt.len_mult));
-      std::copy(pcm.begin(), pcm.end(), work.begin());
-      cvt.buf = work.data();
-      if (SDL_ConvertAudio(&cvt) != 0) return 0;
-      work.resize(static_cast<size_t>(cvt.len_cvt));
-      pcm = std::move(work);
-    }
-    sounds_.push_back(std::move(pcm));
+    sounds_.push_back(std::move(e));
     return static_cast<int>(sounds_.size());
   }
 
   void play(int handle) override {
-    if (handle < 1 || handle > static_cast<int>(sounds_.size()) || !device_) return;
-    const auto& pcm = sounds_[static_cast<size_t>(handle - 1)];
-    SDL_QueueAudio(device_, pcm.data(), static_cast<Uint32>(pcm.size()));
+    if (handle < 1 || handle > static_cast<int>(sounds_.size()) || !ensureDevice()) return;
+    Effect& e = sounds_[static_cast<size_t>(handle - 1)];
+    if (!e.converted && !convert(e)) return;
+    SDL_QueueAudio(device_, e.pcm.data(), static_cast<Uint32>(e.pcm.size()));
   }
 
  private:
+  struct Effect {
+    SDL_AudioSpec spec{};
+    std::vector<Uint8> pcm;
+    bool converted = false;
+    bool unplayable = false;
+  };
+
+  // Converts once, so later plays only queue bytes.
+  bool convert(Effect& e) {
+    if (e.unplayable) return false;
+    SDL_AudioCVT cvt;
+    int need =
+        SDL_BuildAudioCVT(&cvt, e.spec.format, e.spec.channels, e.spec.freq, have_.format, have_.channels, have_.freq);
+    if (need < 0) {
+      e.unplayable = true;
+      return false;
+    }
+    if (need > 0) {
+      cvt.len = static_cast<int>(e.pcm.size());
+      std::vector<Uint8> work(e.pcm.size() * static_cast<size_t>(cvt.len_mult));
+      std::copy(e.pcm.begin(), e.pcm.end(), work.begin());
+      cvt.buf = work.data();
+      if (SDL_ConvertAudio(&cvt) != 0) {
+        e.unplayable = true;
+        return false;
+      }
+      work.resize(static_cast<size_t>(cvt.len_cvt));
+      e.pcm = std::move(work);
+    }
+    e.converted = true;
+    return true;
+  }
+
   bool ensureDevice() {
     if (device_) return true;
     if (failed_) return false;
@@ -110,7 +134,7 @@ class SdlSound : public Sound {
   bool inited_ = false, failed_ = false;
   SDL_AudioDeviceID device_ = 0;
   SDL_AudioSpec have_{};
-  std::vector<std::vector<Uint8>> sounds_;
+  std::vector<Effect> sounds_;
 };
 
 }  // namespace

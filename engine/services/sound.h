@@ -23,7 +23,7 @@ std::string resolveSoundFile(const std::string& name);
 /// The current runtime's sound service.
 Sound& sound();
 
-/// SDL audio (the dummy driver when SDL_AUDIODRIVER=dummy, as in tests).
+/// SDL audio (the dummy driver when SDL_AUDIODRIVER=dummy, as in tests). The device opens on the first play.
 std::shared_ptr<Sound> makeSdlSound();
 
 /// A test double that counts plays.

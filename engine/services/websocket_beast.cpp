@@ -21,6 +21,9 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
+// How long quitting waits for open links to close before it drops them.
+constexpr std::chrono::milliseconds kShutdownWait{100};
+
 struct ParsedUri {
   std::string host, port, target;
 };
@@ -110,6 +113,8 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   bool isOpen() const { return open_ && !ended_; }
+  /// True once the session has nothing more to do: closed, failed, or stopped before it opened.
+  bool hasEnded() const { return ended_; }
   const std::string& uri() const { return uri_; }
 
  private:
@@ -220,14 +225,29 @@ class BeastWebSockets : public WebSocketFactory, public std::enable_shared_from_
   BeastWebSockets() : io_(std::make_shared<asio::io_context>()), guard_(asio::make_work_guard(*io_)) {}
 
   ~BeastWebSockets() override {
-    // Close every live socket and let their handlers finish, so no pending handler keeps a session (and the
-    // io_context it holds) alive after the factory.
+    // Quitting must not hang on a peer: open links are sent a close frame and given a short while to answer,
+    // then every socket is closed hard. The aborted handlers then run at once, so no pending handler keeps a
+    // session (and the io_context it holds) alive after the factory. A name lookup still running on the
+    // resolver's thread is not waited for.
     guard_.reset();
+    auto deadline = std::chrono::steady_clock::now() + kShutdownWait;
+    io_->restart();
+    for (auto& w : sessions_) {
+      if (auto s = w.lock()) s->detach();
+    }
+    auto allEnded = [this] {
+      for (auto& w : sessions_) {
+        if (auto s = w.lock(); s && !s->hasEnded()) return false;
+      }
+      return true;
+    };
+    while (!allEnded() && std::chrono::steady_clock::now() < deadline && !io_->stopped()) io_->run_one_until(deadline);
     for (auto& w : sessions_) {
       if (auto s = w.lock()) s->shutdownNow();
     }
     io_->restart();
-    io_->run_for(std::chrono::seconds(2));
+    io_->poll();
+    if (!io_->stopped()) io_->run_until(deadline);
   }
 
   std::shared_ptr<WebSocketClient> connect(const std::string& uri, WebSocketListener listener) override {

@@ -37,8 +37,10 @@ WindowShell::WindowShell(Options options) {
   renderer_ = std::make_shared<Renderer>(sdl_);
   runtime_->provide<Renderer>(renderer_);
   runtime_->onDraw = [this] {
+    if (!changes_.needsDraw(*runtime_)) return;
     renderer_->drawFrame();
     SDL_RenderPresent(sdl_);
+    ++presented_;
   };
   SDL_StartTextInput();
   startTicks_ = SDL_GetTicks64();
@@ -113,7 +115,16 @@ void WindowShell::handleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN:
       if (const char* k = editingKey(e.key.keysym.sym); k && onKey) onKey(k);
       break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      changes_.invalidate();
+      break;
     case SDL_WINDOWEVENT:
+      // The window's picture may be gone or scaled anew: the next frame draws whatever the tree holds.
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+          e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+        changes_.invalidate();
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !suspended_) {
         suspended_ = true;
         if (mouseDown_) {  // a finger cannot stay down on a suspended app
@@ -141,11 +152,23 @@ bool WindowShell::frame() {
 
 void WindowShell::run(int maxFrames) {
   double interval = runtime_->frameInterval();
+  double due = static_cast<double>(SDL_GetTicks64());
   for (int n = 0; maxFrames <= 0 || n < maxFrames; ++n) {
-    Uint64 began = SDL_GetTicks64();
+    if (n > 0) {
+      // Sleep until the frame is due; input wakes the loop and is queued for the frame's first phase.
+      for (;;) {
+        double now = static_cast<double>(SDL_GetTicks64());
+        if (now >= due || quit_) break;
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(due - now)))) handleEvent(e);
+      }
+    }
     if (!frame()) break;
-    double spent = static_cast<double>(SDL_GetTicks64() - began);
-    if (spent < interval) SDL_Delay(static_cast<Uint32>(interval - spent));
+    // Frames keep their pace; after a stall (a slow frame, a suspended process) the next one is due at once
+    // rather than a burst of catching up.
+    double now = static_cast<double>(SDL_GetTicks64());
+    due += interval;
+    if (due < now) due = now;
   }
 }
 

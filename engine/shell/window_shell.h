@@ -1,10 +1,14 @@
 #pragma once
 // The window shell: an SDL window on the real clock. The mouse is the finger, keys and typed text go to the
-// hooks below, focus changes become suspend/resume, and every frame is drawn and presented.
+// hooks below, focus changes become suspend/resume. A frame is drawn and presented only when what it would show
+// differs from what the window shows; between frames the loop sleeps until input arrives or the next frame is
+// due.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/render/fingerprint.h"
 #include "engine/render/renderer.h"
 #include "engine/runtime.h"
 
@@ -50,6 +54,11 @@ class WindowShell {
   /// Handles one SDL event as the shell would in frame(); public so input mapping can be driven directly.
   void handleEvent(const SDL_Event& e);
 
+  /// How many frames were drawn and presented so far (a frame that would show nothing new is not).
+  int64_t presentedFrames() const { return presented_; }
+  /// The next frame draws and presents even if nothing changed.
+  void invalidate() { changes_.invalidate(); }
+
  private:
   std::unique_ptr<Runtime> runtime_;
   std::shared_ptr<Renderer> renderer_;
@@ -60,6 +69,8 @@ class WindowShell {
   float lastX_ = 0, lastY_ = 0;
   bool quit_ = false;
   bool suspended_ = false;
+  ChangeTracker changes_;
+  int64_t presented_ = 0;
 };
 
 }  // namespace engine

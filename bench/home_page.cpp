@@ -1,0 +1,75 @@
+// A frame of the home page with 1, 10 and 50 rooms listed, against the floors of one full-screen blit. The app
+// is started as the executable starts it (startMain, then the application-start event) on the fake services,
+// the home scene is shown and the room list is delivered as the signalling link delivers it.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "core/creator/event_bus.h"
+#include "core/globals.h"
+#include "engine/services/device.h"
+#include "frame_bench.h"
+#include "play/main/main.h"
+#include "servers/home.h"
+#include "support/app_fixture.h"
+#include "support/harness.h"
+#include "ui/sceneward.h"
+
+namespace {
+
+using engine::Json;
+
+Json room(int i) {
+  std::string id = std::to_string(i);
+  Json pd = {{"serverName", "World " + id},
+             {"nickname", "Host" + id},
+             {"udid", "G:host" + id},
+             {"password", i % 3 == 0 ? "*" : ""}};
+  return {{"id", id}, {"hoster", pd["udid"]}, {"players", Json::object()}, {"connected", i % 5}, {"public_data", pd}};
+}
+
+// The app on the home page with `rooms` rooms listed; the app state is reset around it.
+struct HomeApp {
+  test::Harness h;
+  explicit HomeApp(int rooms) {
+    test::resetAppState();
+    servers::registerHomeScene();
+    play::startMain();
+    engine::device().emitSystemEvent("applicationStart");
+    h.frames(3);
+    sceneward::changeScene("home");
+    h.frames(30);
+    Json list = Json::array();
+    for (int i = 1; i <= rooms; ++i) list.push_back(room(i));
+    creator::dispatchEvent("updateInstantServers", {{"servers", list}});
+    h.frames(30);
+    h.renderer().drawFrame();  // loads the images and rasterises the labels once
+  }
+  ~HomeApp() { test::resetAppState(); }
+};
+
+void BM_FloorOpaqueBlit(benchmark::State& state) {
+  test::Harness h;
+  const auto& sc = h.rt().screen();
+  bench::fullScreenBlit(state, h.renderer().sdl(), sc.pixelWidth(), sc.pixelHeight(), 255);
+}
+
+void BM_FloorBlendedBlit(benchmark::State& state) {
+  test::Harness h;
+  const auto& sc = h.rt().screen();
+  bench::fullScreenBlit(state, h.renderer().sdl(), sc.pixelWidth(), sc.pixelHeight(), 160);
+}
+
+void BM_HomePageFrame(benchmark::State& state) {
+  HomeApp app(static_cast<int>(state.range(0)));
+  state.counters["rows"] = static_cast<double>(app.h.allById("roomRow").size());
+  bench::timeFrames(state, app.h.rt(), app.h.renderer());
+}
+
+}  // namespace
+
+BENCHMARK(BM_FloorOpaqueBlit)->Unit(benchmark::kMillisecond)->Repetitions(bench::kRepetitions);
+BENCHMARK(BM_FloorBlendedBlit)->Unit(benchmark::kMillisecond)->Repetitions(bench::kRepetitions);
+BENCHMARK(BM_HomePageFrame)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Repetitions(bench::kRepetitions);
+
+int main(int argc, char** argv) { return bench::runWithMedians(argc, argv, "BM_FloorOpaqueBlit"); }

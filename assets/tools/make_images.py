@@ -455,6 +455,124 @@ IMAGES += three_slices("choosepassword-cancel-slice", 4, 48, card_button(WHITE))
 IMAGES += three_slices("choosepassword-cancel-over-slice", 4, 48, card_button(GREY_PRESSED))
 
 
+# ---- right menu: backdrop, search field, avatar ring and mask, status dots, PM strip, bottom bar buttons ----
+
+def draw_right_menu_bg(c):
+    """A faint light wash from the top over the menu's dark band; the band shows through."""
+    c.fill(box(-1, -1, 376, 668), vertical((1.0, 1.0, 1.0, 0.07), (1.0, 1.0, 1.0, 0.0), 60, 400))
+
+
+def draw_right_menu_logo(c):
+    """The drawing shown when the list is pulled down: three blocks and two bars."""
+    for i, cx in enumerate((45, 75, 105)):
+        c.fill(rounded_box(cx - 12, 14 + (i % 2) * 6, cx + 12, 38 + (i % 2) * 6, 4), (1.0, 1.0, 1.0, 0.85 - 0.2 * i))
+    c.fill(rounded_box(30, 50, 120, 54, 2), (1.0, 1.0, 1.0, 0.6))
+    c.fill(rounded_box(50, 58, 100, 61, 1.5), (1.0, 1.0, 1.0, 0.4))
+
+
+def search_field(c):
+    """The search field's pill: white at a fifth on the dark band."""
+    c.fill(rounded_box(0, 0, 21, 28, 8), (1.0, 1.0, 1.0, 0.2))
+
+
+def draw_search_magnifyer(c):
+    c.fill(subtract(circle(8, 6, 5), circle(8, 6, 3.6)), WHITE)
+    c.fill(capsule(4.3, 9.7, 1.5, 12.5, 1.1), WHITE)
+
+
+def clear_cross(alpha):
+    def draw(c):
+        c.fill(circle(12.5, 12.5, 7), (1.0, 1.0, 1.0, alpha))
+        cross = lambda x, y: min(capsule(10, 10, 15, 15, 0.9)(x, y), capsule(15, 10, 10, 15, 0.9)(x, y))
+        c.fill(cross, BRAND)
+    return draw
+
+
+def draw_right_menu_avatar_border(c):
+    """A ring around the avatar; the menu tints it."""
+    c.fill(subtract(circle(20, 20, 20), circle(20, 20, 18.2)), WHITE)
+
+
+def draw_mask_right_menu_avatar(c):
+    """The avatar's round mask, drawn at twice its size (the menu shows it at mask scale 0.5)."""
+    c.fill(box(0, 0, 76, 76), (0.0, 0.0, 0.0, 1.0))
+    c.fill(circle(38, 38, 36), WHITE)
+
+
+def status_dot(colour):
+    def draw(c):
+        c.fill(circle(5.5, 5.5, 5.5), (1.0, 1.0, 1.0, 0.9))
+        c.fill(circle(5.5, 5.5, 4.2), colour)
+    return draw
+
+
+def draw_right_menu_pm_arrow(c):
+    """A chevron pointing left, towards where the row is being pulled."""
+    c.fill(capsule(13, 3, 4, 14.5, 1.8), (1.0, 1.0, 1.0, 0.8))
+    c.fill(capsule(4, 14.5, 13, 26, 1.8), (1.0, 1.0, 1.0, 0.8))
+
+
+def speech_bubble(c, x0, y0, x1, y1, colour, dots):
+    bubble = rounded_box(x0, y0, x1, y1, (y1 - y0) * 0.35)
+    tail = polygon([(x0 + (x1 - x0) * 0.25, y1 - 2), (x0 + (x1 - x0) * 0.45, y1 - 1), (x0 + 2, y1 + (y1 - y0) * 0.3)])
+    c.fill(lambda x, y: min(bubble(x, y), tail(x, y)), colour)
+    cy = (y0 + y1) / 2
+    for k in (-1, 0, 1):
+        c.fill(circle((x0 + x1) / 2 + k * (x1 - x0) * 0.2, cy, (y1 - y0) * 0.08), dots)
+
+
+def draw_right_menu_pm(c):
+    """The private-message mark uncovered by a swipe: a green disc with a bubble."""
+    c.fill(circle(21, 21, 21), rgb("#4cd964"))
+    speech_bubble(c, 10, 12, 32, 27, WHITE, rgb("#4cd964"))
+
+
+def pm_menu_button(alpha):
+    def draw(c):
+        speech_bubble(c, 6, 9, 34, 28, (1.0, 1.0, 1.0, alpha), BRAND)
+    return draw
+
+
+def settings_button(alpha):
+    """A cog."""
+    def draw(c):
+        teeth = []
+        for i in range(8):
+            a = i * math.pi / 4
+            teeth.append(capsule(20 + 9 * math.cos(a), 20 + 9 * math.sin(a), 20 + 12.5 * math.cos(a),
+                                 20 + 12.5 * math.sin(a), 2.2))
+        ring = subtract(circle(20, 20, 10.5), circle(20, 20, 4.5))
+        c.fill(lambda x, y: min([ring(x, y)] + [t(x, y) for t in teeth]) if circle(20, 20, 4.5)(x, y) > 0 else 1,
+               (1.0, 1.0, 1.0, alpha))
+    return draw
+
+
+def draw_socialbtn_newpm(c):
+    """The corner button's unread mark: a small red bubble."""
+    speech_bubble(c, 1, 1, 18, 12, rgb("#ff3b30"), WHITE)
+
+
+IMAGES += [
+    ("rightMenuBg.png", 375, 667, draw_right_menu_bg),
+    ("rightMenuLogo.png", 150, 68, draw_right_menu_logo),
+    ("search-magnifyer.png", 14, 14, draw_search_magnifyer),
+    ("search-clearCross.png", 25, 25, clear_cross(0.55)),
+    ("search-clearCross-over.png", 25, 25, clear_cross(0.9)),
+    ("rightMenuAvatarBorder.png", 40, 40, draw_right_menu_avatar_border),
+    ("mask-rightMenuAvatar.png", 76, 76, draw_mask_right_menu_avatar),
+    ("rightMenuOnlineIndicator.png", 11, 11, status_dot(rgb("#4cd964"))),
+    ("rightMenuOfflineIndicator.png", 11, 11, status_dot(rgb("#9aa3ad"))),
+    ("rightMenuPMArrow.png", 17, 29, draw_right_menu_pm_arrow),
+    ("rightMenu-pm.png", 42, 42, draw_right_menu_pm),
+    ("pmMenuBtn.png", 40, 40, pm_menu_button(1.0)),
+    ("pmMenuBtn-over.png", 40, 40, pm_menu_button(0.5)),
+    ("settingsBtnWhiteBig.png", 40, 40, settings_button(1.0)),
+    ("settingsBtnWhiteBig-over.png", 40, 40, settings_button(0.5)),
+    ("socialbtn-newpm.png", 19, 16, draw_socialbtn_newpm),
+]
+IMAGES += three_slices("menu-searchfield-slice", 10, 28, search_field)
+
+
 def render(job):
     index, scale, suffix = job
     entry = IMAGES[index]

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/display.h"
+#include "ui/menu/menu.h"
 
 namespace menu {
 
@@ -21,7 +22,7 @@ struct RightMenuOptions {
 /// Builds the right menu for `everything` and returns its group (fields `back`, `front` and `list`). It sets
 /// `_rightMenu` and `_slideToRevealRight` on `everything` and puts the hairline and the right edge strip into
 /// it; the caller inserts the returned group into its root group and sends it to the back.
-engine::GroupPtr createRightMenu(const engine::GroupPtr& everything, const RightMenuOptions& options = {});
+MenuGroupPtr createRightMenu(const EverythingPtr& everything, const RightMenuOptions& options = {});
 
 /// Gives the right corner button's group its unread-message mark: a pulsing mark and a count badge shown while
 /// the shared `newPMs` is not empty, redrawn on every "updateNewPMs" and stopped on

@@ -1,0 +1,451 @@
+// The right menu: the friends list and its row moves, the user search page by page (with a failed page and an
+// unreadable answer), the swipe to a private conversation, the bottom bar's online switch, the import of
+// friends and the corner button's unread mark.
+#include "ui/menu/right_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "core/creator/app_data.h"
+#include "core/creator/event_bus.h"
+#include "core/creator/scene_stack.h"
+#include "core/globals.h"
+#include "support/app_fixture.h"
+#include "ui/menu/menu.h"
+#include "ui/switch.h"
+#include "ui/widgets/button.h"
+
+namespace {
+
+using engine::Json;
+
+Json user(int id, const std::string& nick, const std::string& status, Json isFriend = true) {
+  return {
+      {"id", id}, {"udid", "G:" + std::to_string(id)}, {"nickname", nick}, {"status", status}, {"isFriend", isFriend}};
+}
+
+Json usersPage(int from, int count) {
+  Json users = Json::array();
+  for (int i = 0; i < count; ++i) users.push_back(user(from + i, "User" + std::to_string(from + i), "online", false));
+  return users;
+}
+
+class RightMenuTest : public test::AppTest {
+ protected:
+  void SetUp() override {
+    auto& g = core::globals();
+    g.udid = "G:1001";
+    g.nickname = "Me";
+    g.gamecenter = true;
+    g.onlineFriends = Json::array();
+    Json data = creator::defaultAppData();
+    data["tutorials"]["hasHintedAboutSwipeRightMenu"] = true;
+    creator::appData() = data;
+    creator::sceneStack::restore();
+  }
+
+  // A scene as the frame wants it, with the right menu open.
+  void build() {
+    root = engine::newGroup(nullptr);
+    everything = menu::newEverything(root.get());
+    auto left = menu::makeMenuSkeleton(everything, "left", {});
+    root->insert(left);
+    left->toBack();
+    rightMenu = menu::createRightMenu(everything);
+    root->insert(rightMenu);
+    rightMenu->toBack();
+    everything->x = -menu::menuWidth();
+    h.frames(1);
+  }
+
+  widgets::TableView& list() { return *rightMenu->list; }
+
+  // A new visit for the next case of a table: the old scene and its alerts go first.
+  void fresh() {
+    while (const auto* a = native().lastAlert()) native().clickAlert(a->id, 1);
+    h.frames(2);
+    auto& stage = h.rt().stage();
+    while (stage.numChildren() > 0) engine::remove(stage.at(stage.numChildren() - 1));
+    test::resetAppState();
+    SetUp();
+  }
+
+  std::vector<std::string> rowIds() {
+    std::vector<std::string> ids;
+    for (auto& r : list().rows) {
+      std::string id = r->id.get<std::string>();
+      if (id == "userRow") id += ":" + engine::json::text(r->data, "nickname");
+      if (id == "headerRow") id += ":" + engine::json::text(r->data, "status");
+      ids.push_back(id);
+    }
+    return ids;
+  }
+
+  // The friends list as the background refresh delivers it.
+  void friends(const std::vector<Json>& users) {
+    core::globals().onlineFriends = Json(users);
+    creator::dispatchEvent("updateUsersList", {{"users", Json(users)}, {"usersType", "friends"}});
+    h.frames(1);
+  }
+
+  // Types `text` into the search field in place of what it holds, and submits it.
+  void search(const std::string& text) {
+    auto field = h.byId("menuSearchUserField");
+    ASSERT_TRUE(field);
+    h.tap(field);
+    h.frames(2);
+    while (native().keyboardFocus() && !native().keyboardFocus()->text().empty()) native().backspace();
+    native().typeText(text);
+    native().pressReturn();
+    h.frames(2);
+  }
+
+  // Drags the list up by `by` px from the middle of the window.
+  void scrollUp(float by) {
+    const float x = 200, y = 550;
+    std::vector<engine::Point> path;
+    for (float d = 0; d <= by; d += 20) path.push_back({x, y - d});
+    h.drag(path);
+    h.advance(1500);
+  }
+
+  widgets::RowPtr rowOf(const std::string& nick) {
+    for (auto& r : list().rows)
+      if (engine::json::text(r->data, "nickname") == nick) return r;
+    return nullptr;
+  }
+
+  engine::GroupPtr root;
+  menu::EverythingPtr everything;
+  menu::MenuGroupPtr rightMenu;
+};
+
+TEST_F(RightMenuTest, SignedOutShowsTheSearchRowAndTheLogInRow) {
+  core::globals().gamecenter = false;
+  build();
+  EXPECT_EQ(rowIds(), (std::vector<std::string>{"searchRow", "logInRow"}));
+  EXPECT_TRUE(h.has("Log in and start making Minecraft friends today!"));
+}
+
+TEST_F(RightMenuTest, AFriendGoingOfflineMovesToTheTopOfTheOfflineSection) {
+  build();
+  friends({user(1, "Alex", "online"), user(2, "Bea", "offline")});
+  h.advance(400);
+  EXPECT_EQ(rowIds(), (std::vector<std::string>{"searchRow", "headerRow:online", "userRow:Alex", "headerRow:offline",
+                                                "userRow:Bea"}));
+  EXPECT_TRUE(h.has("1 friends online"));
+  EXPECT_TRUE(h.has("1 friends offline"));
+  auto beaView = rowOf("Bea")->view;
+
+  friends({user(1, "Alex", "offline"), user(2, "Bea", "offline")});
+  EXPECT_EQ(rowIds(), (std::vector<std::string>{"searchRow", "headerRow:online", "headerRow:offline", "userRow:Alex",
+                                                "userRow:Bea"}));
+  EXPECT_EQ(rowOf("Bea")->view, beaView) << "a row that stays keeps its view";
+  h.advance(400);
+  EXPECT_TRUE(h.has("0 friends online"));
+  EXPECT_TRUE(h.has("2 friends offline"));
+  EXPECT_FLOAT_EQ(rowOf("Bea")->view->y, rowOf("Bea")->top());
+
+  friends({user(1, "Alex", "offline"), user(2, "Bea", "offline")});
+  EXPECT_EQ(rowOf("Bea")->view, beaView) << "the same list twice changes nothing";
+
+  friends({user(2, "Bea", "offline")});
+  EXPECT_EQ(rowIds(), (std::vector<std::string>{"searchRow", "headerRow:online", "headerRow:offline", "userRow:Bea"}));
+
+  friends({});
+  EXPECT_EQ(rowIds(), (std::vector<std::string>{"searchRow", "noFriendsOnline"}));
+  h.advance(400);
+  EXPECT_TRUE(h.has("No friends online.\nStart playing Minecraft and make friends today!"));
+}
+
+TEST_F(RightMenuTest, ASearchFetchesPageAfterPageAsTheListScrolls) {
+  build();
+  friends({user(1, "Alex", "online")});
+  search("us");
+  EXPECT_EQ(rowIds(), (std::vector<std::string>{"searchRow", "loadingFriends"}));
+  EXPECT_TRUE(h.has("Fetching users"));
+  auto asked = requests("getUsers");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].second["searchString"], "us");
+  EXPECT_EQ(asked[0].second["page"], 0);
+  EXPECT_EQ(asked[0].second["zuid"], "G:1001") << "the udid, under the envelope's key";
+
+  answer("getUsers", {{"users", usersPage(100, 20)}, {"loadMore", true}});
+  h.advance(400);
+  auto ids = rowIds();
+  ASSERT_EQ(ids.size(), 23u);
+  EXPECT_EQ(ids[1], "headerRow:users");
+  EXPECT_EQ(ids.back(), "loadMore");
+  EXPECT_TRUE(h.has("20 users"));
+
+  friends({user(1, "Alex", "offline")});
+  EXPECT_EQ(rowIds().size(), 23u) << "friends of the background refresh wait while a search is shown";
+
+  scrollUp(400);
+  asked = requests("getUsers");
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].second["page"], 1);
+  answer("getUsers", {{"users", usersPage(200, 5)}, {"loadMore", false}});
+  ids = rowIds();
+  ASSERT_EQ(ids.size(), 27u);
+  EXPECT_EQ(ids[21], "userRow:User119") << "the next page follows the last user row";
+  EXPECT_EQ(ids[22], "userRow:User200");
+  EXPECT_EQ(ids.back(), "userRow:User204");
+  EXPECT_EQ(engine::json::integer(rowOf("User200") ? list().rows[1]->data : Json(), "usersAmount", -1), 5);
+}
+
+TEST_F(RightMenuTest, AFailedPageFreesThePagerSoTheSamePageIsAskedForAgain) {
+  build();
+  search("us");
+  answer("getUsers", {{"users", usersPage(100, 20)}, {"loadMore", true}});
+  scrollUp(400);
+  ASSERT_EQ(requests("getUsers").size(), 2u);
+  answer("getUsers", "Server error", 500);
+  EXPECT_TRUE(alertTitled("Oops!"));
+  EXPECT_EQ(list().fields["isFetching"], false);
+  EXPECT_EQ(list().fields["userSearchPage"], 0);
+  EXPECT_EQ(rowIds().back(), "loadMore");
+
+  scrollUp(100);
+  auto asked = requests("getUsers");
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[2].second["page"], 1);
+}
+
+TEST_F(RightMenuTest, AnUnreadableAnswerLeavesTheMenuUsable) {
+  build();
+  friends({user(1, "Alex", "online")});
+  search("us");
+  answer("getUsers", "<html>not json</html>");
+  EXPECT_EQ(rowIds(), (std::vector<std::string>{"searchRow", "noFriendsOnline"}));
+  h.advance(200);
+  EXPECT_TRUE(h.has("No users found. Did you misspell the name?"));
+
+  search("ab");
+  answer("getUsers", {{"users", usersPage(100, 20)}, {"loadMore", true}});
+  scrollUp(400);
+  answer("getUsers", {{"users", "many"}, {"loadMore", true}});
+  EXPECT_EQ(list().fields["isFetching"], false);
+  EXPECT_EQ(list().fields["userSearchPage"], 0);
+  EXPECT_EQ(rowIds().size(), 23u);
+
+  h.tap(h.byId("rightMenuTitleStrip"));
+  h.advance(400);
+  h.tap(h.byId("rightMenuClearSearch"));
+  h.frames(2);
+  EXPECT_EQ(rowIds(), (std::vector<std::string>{"searchRow", "headerRow:online", "userRow:Alex", "headerRow:offline"}));
+}
+
+TEST_F(RightMenuTest, APageOfAnOlderSearchChangesNothing) {
+  build();
+  search("first");
+  search("second");
+  auto asked = requests("getUsers");
+  ASSERT_EQ(asked.size(), 2u);
+  answer("getUsers", {{"users", usersPage(100, 3)}, {"loadMore", false}});
+  EXPECT_EQ(rowIds(), (std::vector<std::string>{"searchRow", "loadingFriends"}));
+  search("second");
+  EXPECT_EQ(requests("getUsers").size(), 2u) << "the same text again does nothing";
+}
+
+TEST_F(RightMenuTest, ThePrivateMessageArrowAndImageShowInTheSlicesASwipeUncovers) {
+  build();
+  friends({user(1, "Alex", "online")});
+  h.advance(400);
+  auto row = rowOf("Alex");
+  ASSERT_TRUE(row && row->view);
+  auto arrow = h.byId("rightMenuPMArrow");
+  auto image = h.byId("rightMenuPMImage");
+  auto strip = h.byId("rightMenuPMStrip");
+  ASSERT_TRUE(arrow && image && strip);
+  const float W = core::globals()._W;
+  const float y = test::Harness::bounds(h.byId("rightMenuTouchStrip")).yMin + 20;
+  auto clip = std::static_pointer_cast<engine::Container>(strip)->clipBounds();
+  EXPECT_GE(clip.xMin, W) << "nothing shows at rest";
+
+  // Held at a swipe of 68 px: the part of the row it uncovers shows the image, with the arrow beside it.
+  h.touch("began", 300, y);
+  for (float x : {290.f, 270.f, 250.f, 232.f}) h.touch("moved", x, y);
+  clip = std::static_pointer_cast<engine::Container>(strip)->clipBounds();
+  EXPECT_FLOAT_EQ(clip.xMin, W - 68);
+  auto imageBox = test::Harness::bounds(image);
+  EXPECT_GE(imageBox.xMin, clip.xMin);
+  EXPECT_LE(imageBox.xMax, W);
+  auto arrowBox = test::Harness::bounds(arrow);
+  EXPECT_GE(arrowBox.xMin, W - menu::menuWidth()) << "inside the open menu's part of the screen";
+  EXPECT_GT(arrowBox.xMax, clip.xMin) << "the arrow starts to show at the opening distance";
+  h.touch("moved", 100, y);
+  arrowBox = test::Harness::bounds(arrow);
+  clip = std::static_pointer_cast<engine::Container>(strip)->clipBounds();
+  EXPECT_GE(arrowBox.xMin, clip.xMin) << "a full swipe shows the whole arrow";
+  h.touch("moved", 300, y);
+  h.touch("ended", 300, y);
+}
+
+TEST_F(RightMenuTest, SwipeReleasesOpenTheConversationOnlyForFriendsAndFar) {
+  struct Case {
+    float distance;
+    Json isFriend;
+    bool opens;
+    bool alert;
+  };
+  for (const Case& c : {Case{67, true, false, false}, Case{68, true, true, false}, Case{68, false, false, true},
+                        Case{68, "request", false, false}}) {
+    SCOPED_TRACE(c.distance);
+    SCOPED_TRACE(c.isFriend.dump());
+    fresh();
+    build();
+    friends({user(7, "Cy", "online", c.isFriend)});
+    h.advance(400);
+    const float y = test::Harness::bounds(h.byId("rightMenuTouchStrip")).yMin + 20;
+    h.drag({{300, y}, {290, y}, {300 - c.distance, y}});
+    h.advance(300);
+    auto sections = creator::sceneStack::stackOf("section");
+    const bool opened = !sections.empty() && sections.back() == "pm";
+    EXPECT_EQ(opened, c.opens);
+    if (c.opens) {
+      EXPECT_EQ(creator::sceneStack::stackOf("fetchUdid").back(), "G:7");
+    }
+    const auto* alert = alertTitled("");
+    EXPECT_EQ(alert != nullptr, c.alert);
+    if (alert) {
+      EXPECT_EQ(alert->message, "You can only PM users you are friends with.");
+    }
+    if (!c.opens) {
+      EXPECT_FLOAT_EQ(h.byId("rightMenuRowContents")->x, 0);
+    }
+  }
+}
+
+TEST_F(RightMenuTest, TheOnlineSwitchFollowsTheAnswer) {
+  struct Case {
+    std::string answer;
+    int indicator;
+    std::string alert;
+    std::string word;
+  };
+  for (const Case& c : {Case{"Deactivated", 0, "Deactivated", "Offline"}, Case{"Activated", 1, "Activated", "Online"},
+                        Case{"Maybe", 1, "", "Online"}}) {
+    SCOPED_TRACE(c.answer);
+    fresh();
+    build();
+    h.tap(h.byId("settings"));
+    h.advance(400);
+    auto sw = std::dynamic_pointer_cast<toggleSwitch::Switch>(h.byId("rightMenuOnlineSwitch"));
+    ASSERT_TRUE(sw);
+    h.tap(sw);
+    h.advance(400);
+    EXPECT_FALSE(sw->isVisible);
+    EXPECT_TRUE(h.byId("rightMenuOnlineSpinner"));
+    answer("changeOnlineIndicator", c.answer);
+    EXPECT_EQ(core::globals().onlineIndicator, c.indicator);
+    EXPECT_EQ(alertTitles(), c.alert.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.alert});
+    EXPECT_TRUE(sw->isVisible);
+    EXPECT_FALSE(h.byId("rightMenuOnlineSpinner"));
+    auto word = std::dynamic_pointer_cast<engine::Text>(h.byId("rightMenuStatusWord"));
+    ASSERT_TRUE(word);
+    EXPECT_EQ(word->text(), c.word);
+    EXPECT_EQ(word->fill.r > 0.9f, c.word == "Offline") << "red for offline, green for online";
+  }
+}
+
+TEST_F(RightMenuTest, SignedOutTheOnlineRowIsDimmedAndInert) {
+  core::globals().gamecenter = false;
+  build();
+  h.tap(h.byId("settings"));
+  h.advance(400);
+  auto sw = h.byId("rightMenuOnlineSwitch");
+  ASSERT_TRUE(sw);
+  EXPECT_FLOAT_EQ(sw->alpha, 0.25f);
+  h.tap(sw);
+  h.advance(400);
+  EXPECT_TRUE(requests("changeOnlineIndicator").empty());
+}
+
+TEST_F(RightMenuTest, ImportShowsViewListOnlyWhenFriendsWereFound) {
+  for (int amount : {0, 3}) {
+    SCOPED_TRACE(amount);
+    fresh();
+    build();
+    h.tap(h.byId("settings"));
+    h.advance(400);
+    h.tap("Import Brindlewick friends");
+    h.advance(400);
+    EXPECT_TRUE(native().activityIndicator());
+    Json friendsFound = usersPage(50, amount);
+    answer("findBrindlewickFriends", {{"success", true}, {"amount", amount}, {"friends", friendsFound}});
+    EXPECT_FALSE(native().activityIndicator());
+    auto* alert = alertTitled("Success!");
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->buttons,
+              amount > 0 ? (std::vector<std::string>{"Cancel", "View list"}) : std::vector<std::string>{"Cancel"});
+    if (amount > 0) {
+      native().clickAlert(alert->id, 2);
+      h.frames(2);
+      EXPECT_EQ(creator::sceneStack::stackOf("section").back(), "importFriends");
+      EXPECT_EQ(core::globals().importedFriends, friendsFound);
+    }
+  }
+}
+
+TEST_F(RightMenuTest, AnUnreadableImportAnswerSaysFailedAndHidesTheIndicator) {
+  build();
+  h.tap(h.byId("settings"));
+  h.advance(400);
+  h.tap("Import Brindlewick friends");
+  h.advance(400);
+  answer("findBrindlewickFriends", "garbage");
+  EXPECT_FALSE(native().activityIndicator());
+  EXPECT_TRUE(alertTitled("Failed"));
+}
+
+TEST_F(RightMenuTest, UnreadMessagesMarkTheRowsTheBadgeAndTheCornerButton) {
+  build();
+  auto corner = menu::createRightMenuButton(everything);
+  everything->insert(corner);
+  friends({user(1, "Alex", "online"), user(2, "Bea", "online")});
+  h.advance(400);
+  EXPECT_FALSE(h.byId("newPM"));
+  EXPECT_FALSE(h.byId("rightMenuPMBadge"));
+
+  auto nickFont = [&](const std::string& nick) {
+    for (auto& o : h.allById("rightMenuNickname")) {
+      auto t = std::static_pointer_cast<engine::Text>(o);
+      if (t->text() == nick) return t->font();
+    }
+    return std::string("?");
+  };
+  const std::string thin = nickFont("Alex");
+  core::globals().newPMs = {"G:1", "G:5", "G:6"};
+  creator::dispatchEvent("updateNewPMs", {{"pms", "anything"}});
+  h.frames(1);
+  EXPECT_NE(nickFont("Alex"), thin);
+  EXPECT_EQ(nickFont("Bea"), thin);
+  EXPECT_EQ(h.allById("newPM").size(), 1u);
+  EXPECT_EQ(h.allByText("3").size(), 2u) << "the messages badge and the corner badge";
+  auto mark = h.byId("newPM");
+  creator::dispatchEvent("updateNewPMs");
+  h.frames(1);
+  EXPECT_EQ(h.allById("newPM").size(), 1u);
+  EXPECT_EQ(h.byId("newPM"), mark) << "one pulsing mark";
+
+  core::globals().newPMs = Json::array();
+  creator::dispatchEvent("updateNewPMs");
+  h.frames(1);
+  EXPECT_FALSE(h.byId("newPM"));
+  EXPECT_FALSE(h.byId("newPMBadge"));
+  EXPECT_FALSE(h.byId("rightMenuPMBadge"));
+}
+
+TEST_F(RightMenuTest, Screenshot) {
+  build();
+  friends(
+      {user(1, "Alex", "online"), user(2, "Bea", "online"), user(3, "Cyrus", "offline"), user(4, "Dana", "offline")});
+  h.advance(3000);
+  const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
+  std::string shot = h.screenshot(keep ? std::string(keep) + "/right_menu.png" : "right_menu.png");
+  EXPECT_FALSE(shot.empty());
+}
+
+}  // namespace

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "core/transitions.h"
 #include "engine/display.h"
-#include "engine/transition.h"
 #include "ui/widgets/scroll_view.h"
 #include "ui/widgets/widget.h"
 
@@ -58,8 +58,7 @@ class Switch : public widgets::Widget {
   bool horizontal_ = false;
   bool touching_ = false;
   bool fillShrunk_ = false;
-  engine::TweenPtr fillTween_, knobTween_, fadeOn_;
-  std::vector<engine::TweenPtr> fades_;
+  transitions::Handle fillTween_;
 };
 
 /// A switch in `state` ("yes" or "no"; anything else shows neither look and ignores touches). `list` (optional)

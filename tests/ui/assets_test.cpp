@@ -69,6 +69,10 @@ std::vector<Asset> askedFor() {
   add(slices("choosepassword-bg-slice", 9, 4, 4));
   add(slices("choosepassword-cancel-slice", 3, 4, 48));
   add(slices("choosepassword-cancel-over-slice", 3, 4, 48));
+  for (const char* tab : {"home", "instantservers", "pocketmine", "chat"}) {
+    add({{std::string("tabbar/") + tab + ".png", 24, 24}, {std::string("tabbar/") + tab + "-selected.png", 24, 24}});
+  }
+  add({{"tabbar/host.png", 24, 24}, {"tabbar/hosted.png", 24, 24}});
   return all;
 }
 

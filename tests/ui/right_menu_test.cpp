@@ -55,6 +55,7 @@ class RightMenuTest : public test::AppTest {
     rightMenu = menu::createRightMenu(everything);
     root->insert(rightMenu);
     rightMenu->toBack();
+    menu::beginMenuSlide("right", everything);
     everything->x = -menu::menuWidth();
     h.frames(1);
   }

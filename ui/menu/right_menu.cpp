@@ -409,8 +409,9 @@ void renderSearchRow(const StatePtr& state, const RowEvent& e) {
   slices.slices = 3;
   openGLTextfield::TextFieldOptions o;
   o.id = "menuSearchUserField";
-  o.x = menuCentre();
-  o.y = kSearchRowHeight / 2;
+  // The field is placed by its top-left corner.
+  o.x = menuCentre() - fieldWidth / 2;
+  o.y = (kSearchRowHeight - kFieldHeight) / 2;
   o.width = fieldWidth;
   o.height = kFieldHeight;
   o.boxType = "textfield";
@@ -442,7 +443,7 @@ void renderSearchRow(const StatePtr& state, const RowEvent& e) {
   if (auto glass = engine::newImageRect("search-magnifyer.png", engine::BaseDir::Resource, 14, 14, e.view.get())) {
     glass->xScale = -1;
     glass->alpha = 0.75f;
-    glass->x = fieldLeft + 26 - 7 - 6;
+    glass->x = fieldLeft + 26 - 7;
     glass->y = kSearchRowHeight / 2;
   }
 

@@ -167,7 +167,7 @@ void showAvatar(const LeftMenuPtr& menu, const engine::GroupPtr& avatarGroup) {
                                avatarGroup.get());
   }
   if (!img) return;
-  img->id = cached ? "leftMenuAvatar" : "leftMenuAvatarPlaceholder";
+  img->id = img->dir == engine::BaseDir::Temporary ? "leftMenuAvatar" : "leftMenuAvatarPlaceholder";
   img->setMask({"mask-leftMenuAvatar.png", engine::BaseDir::Resource});
   img->maskScaleX = img->maskScaleY = 0.5f;
   if (!menu->avatarExistedAtBuild && !menu->firstImageShown) {
@@ -304,6 +304,8 @@ void renderCounter(const std::string& title, const Json& value, const Json& onli
 }
 
 void renderOwnBlock(const LeftMenuPtr& menu, const widgets::RowEvent& e) {
+  // insertRow draws the row before it returns the record.
+  if (!menu->ownRow) menu->ownRow = e.row;
   const auto& g = core::globals();
   auto content = engine::newGroup(e.view.get());
   content->id = "rowContent";
@@ -401,7 +403,7 @@ void askLeftMenuInfo(const LeftMenuPtr& menu) {
                              const Json state = core::globals().gamecenter;
                              auto& d = m->ownRow->data;
                              if (state == false) {
-                               d["friends"] = d["notices"] = d["invites"] = "-";
+                               d["friends"] = d["friendsOnline"] = d["notices"] = d["invites"] = "-";
                              } else if (state == true) {
                                for (const char* key : {"friends", "friendsOnline", "notices", "invites"}) {
                                  d[key] = js::integer(answer, key, 0, 0);

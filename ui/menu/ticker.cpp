@@ -152,6 +152,8 @@ void Ticker::tick() {
 }
 
 void Ticker::render(const widgets::RowEvent& e) {
+  // insertRow draws the row before it returns the record.
+  if (!row) row = e.row;
   const auto& g = core::globals();
   const float h = e.row->height;
   auto content = engine::newGroup(e.view.get());

@@ -192,6 +192,8 @@ struct Globals {
   std::function<bool(const std::string& name, const std::string& effect)> changeScene;
   /// The current scene's name.
   std::function<std::string()> getCurrScene;
+  /// True when a scene of this name is compiled in.
+  std::function<bool(const std::string& name)> hasScene;
 
   // ---- clients ----
   std::shared_ptr<core::SignalClient> signal;           ///< the signalling client; null until loadGlobals

@@ -468,6 +468,7 @@ void load() {
   auto& g = core::globals();
   g.changeScene = [](const std::string& name, const std::string& effect) { return changeScene(name, effect); };
   g.getCurrScene = [] { return getCurrScene(); };
+  g.hasScene = [](const std::string& name) { return findScene(name) != nullptr; };
   State& s = st();
   if (s.root && !s.root->isRemoved()) return;
   s.root = engine::newGroup();

@@ -183,6 +183,19 @@ TEST_F(TabBarTest, PocketMinePushesItsSortOverTheDefault) {
   EXPECT_EQ(creator::getSceneProperties()["sort"], "all");
 }
 
+TEST_F(TabBarTest, ATabOfAScreenNotInThisBuildLeavesThePageAsItIs) {
+  sceneward::clearScenes();
+  int heard = 0;
+  creator::addRuntimeListener("updateInstantServers", [&](Json&) { ++heard; });
+  auto bar = creator::makeTabBar();
+  const Json before = creator::getSceneProperties();
+  tapTab(bar, "instantservers");
+  creator::dispatchEvent("updateInstantServers");
+  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(creator::getSceneProperties(), before);
+  EXPECT_EQ(sceneward::getCurrScene(), "start");
+}
+
 TEST_F(TabBarTest, ASceneChangeTakesTheSignInListenersAndTheBarsOwnListener) {
   creator::addRuntimeListener("GCInited", [](Json&) {});
   creator::addRuntimeListener("got_gamecenter_info", [](Json&) {});

@@ -69,8 +69,18 @@ void change(const std::string& scene, const std::string& effect) {
   }
 }
 
+// A screen of a later round is not compiled in yet: its tab must not clear the listeners of the screen that
+// stays, or the page on show would stop following its app events.
+bool canOpen(const std::string& scene) {
+  auto& g = core::globals();
+  if (!g.hasScene || g.hasScene(scene)) return true;
+  std::cout << "tabbar: the scene \"" << scene << "\" is not in this build" << std::endl;
+  return false;
+}
+
 void openHost() {
   if (isGameCenter() != true) return;
+  if (!canOpen("host")) return;
   auto& g = core::globals();
   dispatchEvent("clearLocalTimersAndListeners");
   sceneStack::insert({{"prevScene", g.getCurrScene ? g.getCurrScene() : std::string()}, {"section", "host"}});
@@ -78,6 +88,7 @@ void openHost() {
 }
 
 void openSection(const std::string& id) {
+  if (!canOpen(id)) return;
   dispatchEvent("clearLocalTimersAndListeners");
   sceneStack::restore();
   sceneStack::update({{"section", id}});

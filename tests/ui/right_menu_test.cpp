@@ -450,3 +450,46 @@ TEST_F(RightMenuTest, Screenshot) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every image the right menu asks for is bundled at the size it is drawn, with its @2x and @3x files.
+TEST(RightMenuImages, AreBundledAtEachScale) {
+  test::Harness h;
+  struct Asset {
+    std::string name;
+    int w, h;
+  };
+  const std::vector<Asset> assets = {
+      {"rightMenuBg.png", 375, 667},
+      {"rightMenuLogo.png", 150, 68},
+      {"search-magnifyer.png", 14, 14},
+      {"search-clearCross.png", 25, 25},
+      {"search-clearCross-over.png", 25, 25},
+      {"rightMenuAvatarBorder.png", 40, 40},
+      {"mask-rightMenuAvatar.png", 76, 76},
+      {"rightMenuOnlineIndicator.png", 11, 11},
+      {"rightMenuOfflineIndicator.png", 11, 11},
+      {"rightMenuPMArrow.png", 17, 29},
+      {"rightMenu-pm.png", 42, 42},
+      {"pmMenuBtn.png", 40, 40},
+      {"pmMenuBtn-over.png", 40, 40},
+      {"settingsBtnWhiteBig.png", 40, 40},
+      {"settingsBtnWhiteBig-over.png", 40, 40},
+      {"socialbtn-newpm.png", 19, 16},
+      {"menu-searchfield-slice1.png", 10, 28},
+      {"menu-searchfield-slice2.png", 10, 28},
+      {"menu-searchfield-slice3.png", 1, 28},
+  };
+  for (const auto& a : assets) {
+    const std::string stem = a.name.substr(0, a.name.size() - 4);
+    for (int scale : {1, 2, 3}) {
+      const std::string file = scale == 1 ? a.name : stem + "@" + std::to_string(scale) + "x.png";
+      auto size = engine::imageFileSize(engine::pathFor(file, engine::BaseDir::Resource));
+      EXPECT_EQ(size.w, a.w * scale) << file;
+      EXPECT_EQ(size.h, a.h * scale) << file;
+    }
+  }
+}
+
+}  // namespace

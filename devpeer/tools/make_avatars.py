@@ -17,11 +17,18 @@ import make_images as mi  # noqa: E402
 OUT = os.path.normpath(os.path.join(HERE, "..", "fixtures", "files", "avatars"))
 SIZE = 192
 
-# userid: (background, shirt, skin) -- the own user of the development sign-in and two friends.
+# userid: (background, shirt, skin) -- the own user of the development sign-in and the users of the fixtures.
 AVATARS = {
     1001: ("#5fbf4a", "#2f6fb5", "#f0c8a0"),
     1002: ("#e0a030", "#8a3fb0", "#c89070"),
     1003: ("#3fa7c8", "#c84040", "#f5d5b5"),
+    1004: ("#c85a8a", "#3a7a3a", "#e8b890"),
+    1005: ("#7a6ad0", "#d08a20", "#a87050"),
+    1006: ("#d05a3a", "#2a5a8a", "#f0d0b0"),
+    1007: ("#4ab0a0", "#6a3a2a", "#d8a880"),
+    1008: ("#b0b040", "#3a3a7a", "#f5c8a8"),
+    1009: ("#6a8a9a", "#a03a6a", "#c08860"),
+    1010: ("#e07060", "#2a6a5a", "#ecc4a0"),
 }
 
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -354,6 +355,34 @@ TEST_F(LeftMenu, CleanUpRemovesItsListeners) {
                            "updateInstantServers", "clearLocalTimersAndListeners"}) {
     EXPECT_EQ(creator::runtimeListenerCount(name), 0u) << name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The open menu as a user sees it, signed in, with figures, the own avatar and a sign-in banner.
+// ZONDREL_SCREENSHOTS names a folder that keeps the picture after the test.
+TEST_F(LeftMenu, ScreenshotOfTheOpenMenu) {
+  creator::makeAppData();
+  creator::appData()["tutorials"]["infoBtn"] = true;
+  signIn(true);
+  core::globals().signInMessages = {"Hello everyone!"};
+  enter("home");
+  answer("getLeftMenuInfo", kMenuInfo);
+  while (auto* call = http().pendingWithUrl("avatars")) {
+    http().complete(call->id, 200, engine::files::read("missingAvatar.png", engine::BaseDir::Resource).value_or(""));
+  }
+  creator::dispatchEvent(
+      "newLoggedInUser",
+      {{"userLoggedIn", {{{"udid", "G:2"}, {"userid", 1002}, {"nickname", "Alex"}, {"signInMessage", 1}}}}});
+  openLeft();
+  h.advance(400);
+  const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
+  std::string shot = h.screenshot(keep ? std::string(keep) + "/left_menu_open.png" : "left_menu_open.png");
+  ASSERT_FALSE(shot.empty());
+  EXPECT_TRUE(h.has("Alex Hello everyone!"));
+  EXPECT_TRUE(h.has("Kill some time"));
 }
 
 }  // namespace

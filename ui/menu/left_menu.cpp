@@ -24,6 +24,7 @@
 #include "engine/services/http.h"
 #include "engine/services/native.h"
 #include "engine/services/settings.h"
+#include "engine/timer.h"
 #include "engine/touch.h"
 #include "ui/menu/ticker.h"
 #include "ui/sceneward.h"
@@ -43,6 +44,7 @@ constexpr double kTintClearMs = 100;
 constexpr double kBannerSlideMs = 320;
 constexpr double kHintFadeMs = 320;
 constexpr float kHandOverTravel = 1;
+constexpr double kFrameMs = 16.6;
 constexpr int kOwnAvatarPixels = 192, kBannerAvatarPixels = 100;
 const engine::Color kGreen{0, 1, 0.5f, 1};
 const engine::Color kClear{0, 0, 0, 0};
@@ -78,6 +80,7 @@ struct LeftMenu {
     Json user;
   };
   std::vector<Banner> banners;
+  engine::TimerPtr bounceTimer;
 
   bool current() const { return core::globals().session == session; }
   std::string section() const { return js::text(props, "section"); }
@@ -637,6 +640,21 @@ void addHint(const MenuGroupPtr& group) {
   });
 }
 
+// Pulled down past the top, the ticker and the own block keep their place; scrolled up, the header backdrop
+// goes up with them.
+void followScroll(const LeftMenuPtr& menu) {
+  auto list = menu->list.lock();
+  if (!list) return;
+  const float over = list->getContentPosition() - list->topPadding;
+  for (const auto& row : {menu->ticker ? menu->ticker->row : nullptr, menu->ownRow}) {
+    if (!row || !row->view) continue;
+    for (const auto& child : row->view->children()) {
+      if (child->id == "rowContent") child->y = over > 0 ? -over : 0;
+    }
+  }
+  if (menu->headerBackdrop) menu->headerBackdrop->y = over < 0 ? over : 0;
+}
+
 void countFriendsOnline(const LeftMenuPtr& menu, const Json& event) {
   if (js::text(event, "usersType") != "friends") return;
   const Json& users = js::member(event, "users");
@@ -655,6 +673,7 @@ void countFriendsOnline(const LeftMenuPtr& menu, const Json& event) {
 
 void cleanUp(const LeftMenuPtr& menu) {
   if (menu->ticker) menu->ticker->cancel();
+  engine::timer::cancel(menu->bounceTimer);
   for (const char* name :
        {"newLoggedInUser", "updateMenuAvatar", "updateLeftMenuInfo", "got_gamecenter_info", "updateInstantServers"}) {
     creator::removeRuntimeListener(name);
@@ -720,16 +739,20 @@ MenuGroupPtr createLeftMenu(const EverythingPtr& everything, const LeftMenuOptio
     auto m = weak.lock();
     auto list = m ? m->list.lock() : nullptr;
     if (!list || !m->current()) return;
-    // Pulled down past the top, the ticker and the own block keep their place; scrolled up, the header
-    // backdrop goes up with them.
-    const float over = list->getContentPosition() - list->topPadding;
-    for (const auto& row : {m->ticker ? m->ticker->row : nullptr, m->ownRow}) {
-      if (!row || !row->view) continue;
-      for (const auto& child : row->view->children()) {
-        if (child->id == "rowContent") child->y = over > 0 ? -over : 0;
-      }
-    }
-    if (m->headerBackdrop) m->headerBackdrop->y = over < 0 ? over : 0;
+    followScroll(m);
+    if (e.type == "contentTouch" && e.phase == "press") engine::timer::cancel(m->bounceTimer);
+    const bool bound = e.type == "movingToTopLimit" || e.type == "movingToBottomLimit" ||
+                       (e.type == "scrollToY" && list->getContentPosition() != list->topPadding);
+    if (!bound) return;
+    // The spring-back moves the content without telling us, so follow it frame by frame for as long as it runs.
+    engine::timer::cancel(m->bounceTimer);
+    const int steps = static_cast<int>(std::ceil(list->content->moveToBoundsAnimTime / kFrameMs));
+    m->bounceTimer = engine::timer::performWithDelay(
+        1,
+        [weak] {
+          if (auto mm = weak.lock(); mm && mm->current()) followScroll(mm);
+        },
+        std::max(1, steps));
   };
   auto list = widgets::newTableView(lo);
   group->back->insert(list);

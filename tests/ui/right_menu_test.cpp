@@ -11,6 +11,8 @@
 #include "core/creator/event_bus.h"
 #include "core/creator/scene_stack.h"
 #include "core/globals.h"
+#include "engine/services/http.h"
+#include "engine/services/settings.h"
 #include "support/app_fixture.h"
 #include "ui/menu/menu.h"
 #include "ui/switch.h"
@@ -490,6 +492,53 @@ TEST(RightMenuImages, AreBundledAtEachScale) {
       EXPECT_EQ(size.h, a.h * scale) << file;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+class RightMenuAvatarTest : public RightMenuTest {};
+
+TEST_F(RightMenuAvatarTest, EachRowAsksOnceForItsAvatarAndOddIdsGetThePlaceholder) {
+  core::globals().isGoogleResize = false;
+  build();
+  Json odd = user(1, "Odd", "online");
+  odd["id"] = "../1";
+  friends({user(1002, "Rita", "online"), user(1003, "Cy", "online"), odd, user(1004, "Bo", "offline")});
+  h.advance(400);
+  std::vector<std::string> urls;
+  for (const auto& c : http().calls())
+    if (c.request.url.find("/avatars/") != std::string::npos) urls.push_back(c.request.url);
+  ASSERT_EQ(urls.size(), 3u);
+  EXPECT_NE(urls[0].find("/pelloway/avatars/1002/1002.jpg?t="), std::string::npos) << urls[0];
+  for (const auto& u : urls) EXPECT_EQ(u.find(".."), std::string::npos) << u;
+
+  const auto* call = http().pendingWithUrl("/avatars/1003/");
+  ASSERT_TRUE(call);
+  http().complete(call->id, 404);
+  h.frames(2);
+  std::vector<std::string> files;
+  for (auto& o : h.allById("rightMenuAvatar")) files.push_back(std::static_pointer_cast<engine::Image>(o)->file);
+  EXPECT_EQ(std::count(files.begin(), files.end(), "missingAvatar-small.png"), 2) << "the 404 and the odd id";
+
+  friends({user(1002, "Rita", "online"), user(1003, "Cy", "online"), odd, user(1004, "Bo", "offline")});
+  h.advance(400);
+  size_t again = 0;
+  for (const auto& c : http().calls())
+    if (c.request.url.find("/avatars/") != std::string::npos) ++again;
+  EXPECT_EQ(again, 3u) << "a row that stays does not ask again";
+}
+
+TEST_F(RightMenuAvatarTest, ThroughTheResizingProxyTheWholeAddressIsOneEscapedQueryValue) {
+  core::globals().isGoogleResize = true;
+  build();
+  friends({user(1002, "Rita", "online")});
+  ASSERT_FALSE(http().calls().empty());
+  const std::string url = http().calls().back().request.url;
+  EXPECT_EQ(url.rfind(engine::settings().getString("imageResizeProxy") + "?url=", 0), 0u) << url;
+  EXPECT_NE(url.find("%2Fpelloway%2Favatars%2F1002%2F1002%2Ejpg%3Ft%3D"), std::string::npos) << url;
+  EXPECT_NE(url.find("&container=focus&resize_w=84&resize_h=84&refresh=10"), std::string::npos) << url;
 }
 
 }  // namespace

@@ -512,7 +512,10 @@ TEST_F(RightMenuAvatarTest, EachRowAsksOnceForItsAvatarAndOddIdsGetThePlaceholde
     if (c.request.url.find("/avatars/") != std::string::npos) urls.push_back(c.request.url);
   ASSERT_EQ(urls.size(), 3u);
   EXPECT_NE(urls[0].find("/pelloway/avatars/1002/1002.jpg?t="), std::string::npos) << urls[0];
-  for (const auto& u : urls) EXPECT_EQ(u.find(".."), std::string::npos) << u;
+  for (const auto& u : urls) {
+    EXPECT_EQ(u.find(".."), std::string::npos) << u;
+    EXPECT_EQ(u.find("//pelloway"), std::string::npos) << "one slash before the folder: " << u;
+  }
 
   const auto* call = http().pendingWithUrl("/avatars/1003/");
   ASSERT_TRUE(call);

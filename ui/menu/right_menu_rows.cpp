@@ -307,7 +307,10 @@ std::string avatarUrl(const Json& idValue) {
   auto id = json::wholeNumberId(idValue);
   if (!id || id->front() == '-') return "";
   const std::string seconds = std::to_string(static_cast<int64_t>(creator::currentTime()));
-  const std::string direct = creator::getSite() + "/pelloway/avatars/" + *id + "/" + *id + ".jpg?t=" + seconds;
+  // The site setting may end in "/"; the folder is joined with exactly one.
+  std::string site = creator::getSite();
+  while (!site.empty() && site.back() == '/') site.pop_back();
+  const std::string direct = site + "/pelloway/avatars/" + *id + "/" + *id + ".jpg?t=" + seconds;
   if (!core::globals().isGoogleResize) return direct;
   return engine::settings().getString("imageResizeProxy") + "?url=" + creator::percentEncode(direct) +
          "&container=focus&resize_w=" + std::to_string(kAvatarPixels) + "&resize_h=" + std::to_string(kAvatarPixels) +

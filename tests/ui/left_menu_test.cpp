@@ -344,6 +344,36 @@ TEST_F(LeftMenu, FriendsOnlineFollowTheFriendsList) {
   EXPECT_TRUE(h.has(" (2)")) << "a list that is not a list changes nothing";
 }
 
+TEST_F(LeftMenu, SigningInWhileShownAsksForTheCountersOnce) {
+  signIn(false);
+  enter("home");
+  answer("getLeftMenuInfo", kMenuInfo);
+  EXPECT_EQ(h.allByText("-").size(), 3u);
+  signIn(true);
+  creator::dispatchEvent("got_gamecenter_info");
+  creator::dispatchEvent("got_gamecenter_info");
+  EXPECT_EQ(requests("getLeftMenuInfo").size(), 2u) << "one more request, then it stops listening";
+  answer("getLeftMenuInfo", kMenuInfo);
+  h.frames(2);
+  EXPECT_TRUE(h.has("12"));
+  EXPECT_TRUE(h.has(" (3)"));
+}
+
+TEST_F(LeftMenu, NewAvatarIsFetchedUnderTheNewCacheName) {
+  signIn(true);
+  enter("home");
+  ASSERT_TRUE(answerDownload("avatars", 200));
+  EXPECT_NE(h.byId("leftMenuAvatar"), nullptr);
+  ++core::globals().menuAvatarVersion;
+  creator::dispatchEvent("updateMenuAvatar");
+  h.frames(2);
+  EXPECT_NE(h.byId("leftMenuAvatarSpinner"), nullptr);
+  ASSERT_NE(http().last(), nullptr);
+  ASSERT_TRUE(http().last()->request.downloadTo.has_value());
+  EXPECT_EQ(http().last()->request.downloadTo->filename, menu::leftMenuAvatarFile());
+  EXPECT_EQ(menu::leftMenuAvatarFile(), "avl-leftmenu-" + std::to_string(core::globals().menuAvatarVersion) + ".jpg");
+}
+
 TEST_F(LeftMenu, CleanUpRemovesItsListeners) {
   enter("home");
   for (const char* name :

@@ -3,6 +3,7 @@
 // a content layer, the left menu and a plain right menu behind it. Registered under the names of the screens
 // the left menu opens, so a test can follow an entry to its screen and see what it was given.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/creator/event_bus.h"
@@ -19,7 +20,7 @@ namespace test {
 
 class LeftMenuTest : public AppTest {
  protected:
-  LeftMenuTest() {
+  explicit LeftMenuTest(Harness::Options options = {}) : AppTest(std::move(options)) {
     menu::resetMenuFrame();
     // As the development backend says: no resizing proxy (one test turns it on).
     core::globals().isGoogleResize = false;

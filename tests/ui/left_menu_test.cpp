@@ -391,6 +391,50 @@ TEST_F(LeftMenu, CleanUpRemovesItsListeners) {
 
 namespace {
 
+// On a small screen the menu's list is taller than its window and can be pulled and scrolled.
+class LeftMenuSmallScreen : public test::LeftMenuTest {
+ protected:
+  static test::Harness::Options small() {
+    test::Harness::Options o;
+    o.screen.contentWidth = 320;
+    o.screen.contentHeight = 480;
+    return o;
+  }
+  LeftMenuSmallScreen() : LeftMenuTest(small()) {}
+  float contentY(const widgets::RowPtr& row) {
+    for (const auto& child : row->view->children()) {
+      if (child->id == "rowContent") return child->y;
+    }
+    return 999;
+  }
+};
+
+TEST_F(LeftMenuSmallScreen, TopRowsKeepTheirPlaceWhenPulledAndTheHeaderGoesUpWithThem) {
+  enter("home");
+  auto list = leftMenu->list;
+  auto header = h.byId("leftMenuHeaderBackdrop");
+  ASSERT_NE(header, nullptr);
+  h.touch("began", 100, 400);
+  for (float y = 410; y <= 460; y += 10) h.touch("moved", 100, y);
+  const float pulled = list->getContentPosition() - list->topPadding;
+  ASSERT_GT(pulled, 0);
+  EXPECT_FLOAT_EQ(contentY(list->rows[0]), -pulled);
+  EXPECT_FLOAT_EQ(contentY(list->rows[1]), -pulled);
+  EXPECT_FLOAT_EQ(header->y, 0);
+  h.touch("ended", 100, 460);
+  h.advance(400);
+  EXPECT_FLOAT_EQ(contentY(list->rows[1]), 0) << "followed the spring-back to rest";
+
+  h.touch("began", 100, 400);
+  for (float y = 390; y >= 340; y -= 10) h.touch("moved", 100, y);
+  const float scrolled = list->getContentPosition() - list->topPadding;
+  ASSERT_LT(scrolled, 0);
+  EXPECT_FLOAT_EQ(header->y, scrolled);
+  EXPECT_FLOAT_EQ(contentY(list->rows[1]), 0);
+  h.touch("ended", 100, 340);
+  h.advance(600);
+}
+
 // The open menu as a user sees it, signed in, with figures, the own avatar and a sign-in banner.
 // ZONDREL_SCREENSHOTS names a folder that keeps the picture after the test.
 TEST_F(LeftMenu, ScreenshotOfTheOpenMenu) {

@@ -545,3 +545,92 @@ TEST_F(RightMenuAvatarTest, ThroughTheResizingProxyTheWholeAddressIsOneEscapedQu
 }
 
 }  // namespace
+
+namespace {
+
+class RightMenuTapTest : public RightMenuTest {};
+
+TEST_F(RightMenuTapTest, TheFirstTapEverPlaysTheSwipeHintAndTheNextOpensTheProfileOnceTheMenuHasClosed) {
+  creator::appData()["tutorials"] = Json::object();
+  build();
+  friends({user(7, "Cy", "online")});
+  h.advance(400);
+  auto contents = h.byId("rightMenuRowContents");
+  ASSERT_TRUE(contents);
+  h.tap(h.byId("rightMenuTouchStrip"));
+  EXPECT_FLOAT_EQ(h.byId("rightMenuPMStrip")->x, core::globals()._W) << "the hint starts from rest";
+  h.advance(110);
+  EXPECT_LT(contents->x, -15);
+  h.advance(200);
+  EXPECT_FLOAT_EQ(contents->x, 0);
+  EXPECT_EQ(creator::appData()["tutorials"]["hasHintedAboutSwipeRightMenu"], true);
+  EXPECT_EQ(creator::readAppData().value_or(Json())["tutorials"]["hasHintedAboutSwipeRightMenu"], true) << "saved";
+  EXPECT_TRUE(creator::sceneStack::stackOf("fetchUdid").empty()) << "the hint does not open the profile";
+
+  h.tap(h.byId("rightMenuTouchStrip"));
+  h.advance(200);
+  EXPECT_TRUE(creator::sceneStack::stackOf("fetchUdid").empty()) << "not before the menu has closed";
+  h.advance(600);
+  EXPECT_FLOAT_EQ(everything->x, 0);
+  ASSERT_EQ(creator::sceneStack::stackOf("fetchUdid").size(), 1u);
+  EXPECT_EQ(creator::sceneStack::stackOf("fetchUdid").back(), "G:7");
+  EXPECT_EQ(creator::sceneStack::stackOf("fetchNick").back(), "Cy");
+  EXPECT_EQ(creator::sceneStack::stackOf("fetchUserid").back(), "7");
+}
+
+TEST_F(RightMenuTapTest, TheMessagesButtonOpensTheMessagesWithTheMenuStillOpen) {
+  build();
+  h.tap(h.byId("pm"));
+  h.frames(2);
+  EXPECT_EQ(creator::sceneStack::stackOf("section").back(), "menuMessages");
+  EXPECT_EQ(creator::sceneStack::stackOf("isSearchActive").back(), false);
+  EXPECT_FLOAT_EQ(everything->x, -menu::menuWidth());
+
+  fresh();
+  core::globals().gamecenter = false;
+  build();
+  h.tap(h.byId("pm"));
+  h.frames(2);
+  EXPECT_EQ(creator::sceneStack::stackOf("section").back(), "home") << "signed out only the sign-in prompt shows";
+  EXPECT_FALSE(alertTitles().empty());
+}
+
+}  // namespace
+
+namespace {
+
+class RightMenuLateTest : public RightMenuTest {};
+
+TEST_F(RightMenuLateTest, AnAvatarArrivingAfterTheSceneHasChangedIsIgnored) {
+  core::globals().isGoogleResize = false;
+  build();
+  friends({user(1002, "Rita", "online")});
+  const auto* call = http().pendingWithUrl("/avatars/1002/");
+  ASSERT_TRUE(call);
+  ++core::globals().session;
+  http().complete(call->id, 200, "not read");
+  h.frames(2);
+  auto row = rowOf("Rita");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->data["hasAvatar"], false);
+  EXPECT_EQ(row->data["isDownloading"], true);
+}
+
+TEST_F(RightMenuLateTest, PullingTheListDownShowsTheLogoAndLettingGoHidesIt) {
+  build();
+  friends({user(1, "Alex", "online")});
+  h.advance(400);
+  auto logo = h.byId("rightMenuLogo");
+  ASSERT_TRUE(logo);
+  EXPECT_FLOAT_EQ(logo->alpha, 0);
+  h.touch("began", 200, 300);
+  for (float y = 310; y <= 500; y += 10) h.touch("moved", 200, y);
+  EXPECT_GT(logo->alpha, 0.5f);
+  EXPECT_LT(logo->y, 0) << "it rises with the pull";
+  h.touch("ended", 200, 500);
+  h.advance(600);
+  EXPECT_FLOAT_EQ(list().getContentPosition(), 0);
+  EXPECT_LT(logo->alpha, 0.01f) << "the follower's last step lands as the spring-back ends";
+}
+
+}  // namespace

@@ -575,7 +575,7 @@ TEST_F(RightMenuTapTest, TheFirstTapEverPlaysTheSwipeHintAndTheNextOpensTheProfi
   ASSERT_EQ(creator::sceneStack::stackOf("fetchUdid").size(), 1u);
   EXPECT_EQ(creator::sceneStack::stackOf("fetchUdid").back(), "G:7");
   EXPECT_EQ(creator::sceneStack::stackOf("fetchNick").back(), "Cy");
-  EXPECT_EQ(creator::sceneStack::stackOf("fetchUserid").back(), "7");
+  EXPECT_EQ(creator::sceneStack::stackOf("fetchUserid").back(), 7);
 }
 
 TEST_F(RightMenuTapTest, TheMessagesButtonOpensTheMessagesWithTheMenuStillOpen) {

@@ -180,7 +180,7 @@ void slideContents(const RowParts& parts, float x, double time, std::function<vo
 void openConversation(const Json& user) {
   goToScene({{"fetchUdid", json::text(user, "udid")},
              {"fetchNick", json::text(user, "nickname")},
-             {"fetchUserid", json::text(user, "id")},
+             {"fetchUserid", json::member(user, "id")},
              {"section", "pm"}},
             "chat", "overFromBottom");
 }
@@ -189,7 +189,7 @@ void openProfile(const StatePtr& state, const Json& user) {
   closeMenuThen(state, [user] {
     goToScene({{"fetchUdid", json::text(user, "udid")},
                {"fetchNick", json::text(user, "nickname")},
-               {"fetchUserid", json::text(user, "id")}},
+               {"fetchUserid", json::member(user, "id")}},
               "profile", "");
   });
 }

@@ -187,6 +187,14 @@ struct Globals {
   /// Cancels the join time-out. Planted at start-up.
   std::function<void()> cancelTimeoutTimer;
 
+  // ---- scene manager slots, planted by sceneward::load() for the core builders (core cannot reach ui) ----
+  /// Changes to the scene `name` with `effect` ("" for none); false when the scene cannot be made.
+  std::function<bool(const std::string& name, const std::string& effect)> changeScene;
+  /// The current scene's name.
+  std::function<std::string()> getCurrScene;
+  /// True when a scene of this name is compiled in.
+  std::function<bool(const std::string& name)> hasScene;
+
   // ---- clients ----
   std::shared_ptr<core::SignalClient> signal;           ///< the signalling client; null until loadGlobals
   std::shared_ptr<plugins::MinecraftPlugin> minecraft;  ///< the plug-in or its substitute; null in the simulator

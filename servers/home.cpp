@@ -8,11 +8,17 @@
 #include "core/creator/alerts.h"
 #include "core/creator/builders/display_basics.h"
 #include "core/creator/builders/input_windows.h"
+#include "core/creator/builders/tab_bar.h"
+#include "core/creator/builders/toolbar.h"
 #include "core/creator/event_bus.h"
 #include "core/globals.h"
 #include "core/rateapp.h"
 #include "play/main/session.h"
+#include "ui/menu/left_menu.h"
+#include "ui/menu/menu.h"
+#include "ui/menu/right_menu.h"
 #include "ui/scene_registry.h"
+#include "ui/widgets/scroll_view.h"
 
 namespace servers {
 namespace {
@@ -201,18 +207,45 @@ void tryJoinRoom(const Json& room) {
 engine::ObjectPtr newHome(const Json&) {
   auto& g = core::globals();
   auto root = engine::newGroup();
-  auto background = engine::newRect(g._W / 2, g._H / 2, g._W, g._H, root.get());
+  // The page stands in the navigation frame: everything that slides aside for the side menus lives in
+  // `everything`; the two menus lie behind it in the root group.
+  auto everything = menu::newEverything(root.get());
+  auto background = engine::newRect(g._W / 2, g._H / 2, g._W, g._H, everything.get());
   background->setFillColor(g.defaultBgColor);
-  float top = g.statusBarHeight + g.toolbarHeight;
-  auto bar = engine::newRect(g._W / 2, top / 2, g._W, top, root.get());
-  bar->setFillColor(g.UIDefaultColor);
-  auto title = engine::newText("HOME", g._W / 2, g.statusBarHeight + g.toolbarHeight / 2, creator::layout::font("bold"),
-                               17, root.get());
-  title->setFillColor(1, 1, 1);
 
-  auto list = engine::newGroup(root.get());
+  const float top = g.statusBarHeight + g.toolbarHeight;
+  auto toolbarRef = std::make_shared<std::weak_ptr<creator::Toolbar>>();
+  widgets::ScrollViewOptions scrollOptions;
+  scrollOptions.top = top;
+  scrollOptions.height = g._H - top - g.tabbarHeight;
+  scrollOptions.bgColor = g.defaultBgColor;
+  scrollOptions.bottomPadding = kListTopGap;
+  scrollOptions.listener = [toolbarRef](const widgets::ScrollEvent& e) {
+    if (auto toolbar = toolbarRef->lock()) creator::animateToolbar(e, {toolbar});
+  };
+  auto scroll = widgets::newScrollView(scrollOptions);
+  everything->insert(scroll);
+
+  auto list = engine::newGroup();
   list->id = "homeRoomList";
-  list->y = top + kListTopGap;
+  list->y = kListTopGap;
+  scroll->insert(list);
+
+  creator::makeTabBar(everything.get());
+  creator::ToolbarOptions toolbarOptions;
+  toolbarOptions.list = creator::toolbarList(scroll);
+  toolbarOptions.parent = everything.get();
+  auto toolbar = creator::makeToolbar("HOME", toolbarOptions);
+  *toolbarRef = toolbar;
+
+  auto leftMenu = menu::createLeftMenu(everything);
+  root->insert(leftMenu);
+  leftMenu->toBack();
+  auto rightMenu = menu::createRightMenu(everything);
+  root->insert(rightMenu);
+  rightMenu->toBack();
+  toolbar->contents->insert(menu::createLeftMenuButton(everything));
+  toolbar->contents->insert(menu::createRightMenuButton(everything));
 
   auto visit = std::make_shared<HomeVisit>();
   visit->session = g.session;

@@ -489,6 +489,12 @@ void finishChange(int generation) {
 }  // namespace
 
 void load() {
+  // The core builders (the tab bar) change scenes through these slots; planted on every call, since a fresh
+  // shared-state record starts without them.
+  auto& g = core::globals();
+  g.changeScene = [](const std::string& name, const std::string& effect) { return changeScene(name, effect); };
+  g.getCurrScene = [] { return getCurrScene(); };
+  g.hasScene = [](const std::string& name) { return findScene(name) != nullptr; };
   State& s = st();
   if (s.root && !s.root->isRemoved()) return;
   s.root = engine::newGroup();

@@ -455,6 +455,445 @@ IMAGES += three_slices("choosepassword-cancel-slice", 4, 48, card_button(WHITE))
 IMAGES += three_slices("choosepassword-cancel-over-slice", 4, 48, card_button(GREY_PRESSED))
 
 
+# ---- tab bar icons (24 x 24): grey at rest, the bar colour on the active tab, white on the host tab ----
+
+TAB_GREY = rgb("#9d9d9d")  # the resting label colour (157, 157, 157)
+
+
+def tab_home(colour):
+    def draw(c):
+        roof = polygon([(12, 2.5), (22.5, 11.5), (1.5, 11.5)])
+        body = box(4.5, 10, 19.5, 21.5)
+        door = box(10, 14.5, 14, 21.6)
+        c.fill(lambda x, y: min(roof(x, y), body(x, y)), colour)
+        c.fill(door, (1.0, 1.0, 1.0, 1.0) if colour != WHITE else BRAND)
+    return draw
+
+
+def tab_servers(colour):
+    def draw(c):
+        for top in (2.5, 9.5, 16.5):
+            c.fill(subtract(rounded_box(2.5, top, 21.5, top + 5.5, 1.5), circle(6.5, top + 2.75, 1.2)), colour)
+    return draw
+
+
+def tab_pocketmine(colour):
+    def draw(c):
+        top = polygon([(12, 2), (21.5, 7), (12, 12), (2.5, 7)])
+        left = polygon([(2.5, 8.5), (11.2, 13.3), (11.2, 22.5), (2.5, 17.7)])
+        right = polygon([(12.8, 13.3), (21.5, 8.5), (21.5, 17.7), (12.8, 22.5)])
+        c.fill(top, colour)
+        c.fill(left, colour[:3] + (colour[3] * 0.8,))
+        c.fill(right, colour[:3] + (colour[3] * 0.6,))
+    return draw
+
+
+def tab_chat(colour):
+    def draw(c):
+        bubble = rounded_box(2, 3, 22, 17, 4)
+        tail = polygon([(6, 15), (12, 16), (5, 22)])
+        c.fill(lambda x, y: min(bubble(x, y), tail(x, y)), colour)
+        for cx in (7.5, 12, 16.5):
+            c.fill(circle(cx, 10, 1.5), BRAND if colour == WHITE else WHITE)
+    return draw
+
+
+def draw_tab_host(c):
+    """The centre tab while not hosting: a plus in a ring."""
+    c.fill(subtract(circle(12, 12, 10.5), circle(12, 12, 8.6)), WHITE)
+    c.fill(lambda x, y: min(box(11, 6.5, 13, 17.5)(x, y), box(6.5, 11, 17.5, 13)(x, y)), WHITE)
+
+
+def draw_tab_hosted(c):
+    """The centre tab while hosting: a dot sending out waves."""
+    c.fill(circle(12, 14, 2.6), WHITE)
+    for r in (6.5, 10.5):
+        ring = subtract(circle(12, 14, r), circle(12, 14, r - 1.8))
+        c.fill(intersect(ring, polygon([(12, 14), (1, 1), (23, 1)])), WHITE)
+
+
+IMAGES += [
+    ("tabbar/home.png", 24, 24, tab_home(TAB_GREY)),
+    ("tabbar/home-selected.png", 24, 24, tab_home(BRAND)),
+    ("tabbar/instantservers.png", 24, 24, tab_servers(TAB_GREY)),
+    ("tabbar/instantservers-selected.png", 24, 24, tab_servers(BRAND)),
+    ("tabbar/pocketmine.png", 24, 24, tab_pocketmine(TAB_GREY)),
+    ("tabbar/pocketmine-selected.png", 24, 24, tab_pocketmine(BRAND)),
+    ("tabbar/chat.png", 24, 24, tab_chat(TAB_GREY)),
+    ("tabbar/chat-selected.png", 24, 24, tab_chat(BRAND)),
+    ("tabbar/host.png", 24, 24, draw_tab_host),
+    ("tabbar/hosted.png", 24, 24, draw_tab_hosted),
+]
+
+# ---- side menus: the left menu's backdrop, avatar pieces, section icons and platform marks; corner buttons ----
+
+def draw_left_menu_bg(c):
+    """A faint light falling from the top over the menu's backdrop colour."""
+    c.fill(lambda x, y: -1, vertical((1.0, 1.0, 1.0, 0.07), (1.0, 1.0, 1.0, 0.0), 0, 300), bbox=(0, 0, 320, 300))
+
+
+def draw_left_menu_avatar_bg(c):
+    """The disc behind the own avatar (tinted by the code)."""
+    c.fill(circle(49, 49, 49), WHITE)
+
+
+def draw_left_menu_avatar_mask(c):
+    """White disc on black, drawn at twice the avatar's size (the code scales the mask by 0.5)."""
+    c.fill(lambda x, y: -1, (0.0, 0.0, 0.0, 1.0))
+    c.fill(circle(96, 96, 95), WHITE)
+
+
+def person(c, cx, top, size, colour, clip=None):
+    """A head and shoulders `size` high, its head's top at `top`."""
+    head = circle(cx, top + size * 0.3, size * 0.22)
+    body = circle(cx, top + size * 1.05, size * 0.5)
+    c.fill(head, colour)
+    c.fill(intersect(body, clip) if clip else body, colour)
+
+
+def missing_avatar(size):
+    def draw(c):
+        c.fill(lambda x, y: -1, rgb("#d9dde3"))
+        person(c, size / 2, size * 0.16, size * 0.9, rgb("#9aa3ad"), box(0, 0, size, size))
+    return draw
+
+
+def icon_home(c):
+    c.fill(lambda x, y: min(polygon([(12.5, 3), (23, 12), (2, 12)])(x, y), box(5, 11, 20, 22)(x, y)), WHITE)
+    c.fill(box(10.5, 15, 14.5, 22.2), (0.0, 0.0, 0.0, 0.0))
+
+
+def icon_recently_played(c):
+    c.fill(subtract(circle(12.5, 12.5, 10.5), circle(12.5, 12.5, 8.7)), WHITE)
+    c.fill(capsule(12.5, 12.5, 12.5, 6.5, 1), WHITE)
+    c.fill(capsule(12.5, 12.5, 16.5, 14.5, 1), WHITE)
+
+
+def icon_favorited(c):
+    heart = lambda x, y: min(circle(8.5, 9.5, 5)(x, y), circle(16.5, 9.5, 5)(x, y),
+                             polygon([(3.8, 11.2), (21.2, 11.2), (12.5, 21.5)])(x, y))
+    c.fill(heart, WHITE)
+
+
+def icon_information(c):
+    c.fill(subtract(circle(12.5, 12.5, 10.5), circle(12.5, 12.5, 8.7)), WHITE)
+    c.fill(circle(12.5, 7.8, 1.4), WHITE)
+    c.fill(capsule(12.5, 11, 12.5, 17.5, 1.1), WHITE)
+
+
+def icon_kill_some_time(c):
+    """A game pad."""
+    c.fill(subtract(rounded_box(2, 7, 23, 19, 5), lambda x, y: min(
+        box(6, 11.9, 10.5, 13.9)(x, y), box(7.25, 10.7, 9.25, 15.2)(x, y),
+        circle(16.5, 11.5, 1.2)(x, y), circle(18.8, 14.5, 1.2)(x, y))), WHITE)
+
+
+def icon_contact_us(c):
+    """An envelope."""
+    c.fill(subtract(rounded_box(2, 5.5, 23, 19.5, 2), rounded_box(3.6, 7.1, 21.4, 17.9, 1)), WHITE)
+    c.fill(capsule(3.5, 7.5, 12.5, 13.5, 0.8), WHITE)
+    c.fill(capsule(21.5, 7.5, 12.5, 13.5, 0.8), WHITE)
+
+
+def draw_stats_android(c):
+    """A small robot head over a body: the Android platform's mark."""
+    c.fill(intersect(circle(10.5, 9.5, 7), box(3.5, 2, 17.5, 9)), WHITE)
+    c.fill(capsule(6, 3, 4.5, 0.8, 0.6), WHITE)
+    c.fill(capsule(15, 3, 16.5, 0.8, 0.6), WHITE)
+    c.fill(circle(7.8, 6.3, 0.9), (0.0, 0.0, 0.0, 0.0))
+    c.fill(rounded_box(3.5, 10, 17.5, 21, 2), WHITE)
+    c.fill(capsule(1.3, 11.5, 1.3, 17, 1.2), WHITE)
+    c.fill(capsule(19.7, 11.5, 19.7, 17, 1.2), WHITE)
+    c.fill(capsule(7.5, 20, 7.5, 23, 1.2), WHITE)
+    c.fill(capsule(13.5, 20, 13.5, 23, 1.2), WHITE)
+
+
+def draw_stats_ios(c):
+    """A phone with its home button: the iOS platform's mark."""
+    c.fill(subtract(rounded_box(2, 0.5, 17, 21.5, 3), box(3.8, 3, 15.2, 17)), WHITE)
+    c.fill(circle(9.5, 19.2, 1.2), BRAND)
+
+
+def corner_profile(alpha):
+    def draw(c):
+        ring = subtract(circle(18, 18, 15), circle(18, 18, 13.4))
+        c.fill(ring, (1.0, 1.0, 1.0, alpha))
+        person(c, 18, 9, 19, (1.0, 1.0, 1.0, alpha), circle(18, 18, 13.4))
+    return draw
+
+
+def corner_social(alpha):
+    def draw(c):
+        colour = (1.0, 1.0, 1.0, alpha)
+        person(c, 22.5, 8.5, 15, colour[:3] + (alpha * 0.7,), box(0, 0, 36, 27))
+        person(c, 14, 9.5, 18, colour, box(0, 0, 36, 28.5))
+    return draw
+
+
+IMAGES += [
+    ("leftMenuBg.png", 320, 568, draw_left_menu_bg),
+    ("leftMenuAvatarBg.png", 98, 98, draw_left_menu_avatar_bg),
+    ("mask-leftMenuAvatar.png", 192, 192, draw_left_menu_avatar_mask),
+    ("missingAvatar.png", 96, 96, missing_avatar(96)),
+    ("missingAvatar-small.png", 50, 50, missing_avatar(50)),
+    ("leftMenuIcons-home.png", 25, 25, icon_home),
+    ("leftMenuIcons-recentlyPlayed.png", 25, 25, icon_recently_played),
+    ("leftMenuIcons-favorited.png", 25, 25, icon_favorited),
+    ("leftMenuIcons-information.png", 25, 25, icon_information),
+    ("leftMenuIcons-killsometime.png", 25, 25, icon_kill_some_time),
+    ("leftMenuIcons-contactus.png", 25, 25, icon_contact_us),
+    ("leftMenuStatsIcon-android.png", 21, 24, draw_stats_android),
+    ("leftMenuStatsIcon-iOS.png", 19, 22, draw_stats_ios),
+    ("profilebtn.png", 36, 36, corner_profile(1.0)),
+    ("profilebtn-over.png", 36, 36, corner_profile(0.5)),
+    ("socialbtn.png", 36, 36, corner_social(1.0)),
+    ("socialbtn-over.png", 36, 36, corner_social(0.5)),
+]
+
+
+# ---- right menu: backdrop, search field, avatar ring and mask, status dots, PM strip, bottom bar buttons ----
+
+def draw_right_menu_bg(c):
+    """A faint light wash from the top over the menu's dark band; the band shows through."""
+    c.fill(box(-1, -1, 376, 668), vertical((1.0, 1.0, 1.0, 0.07), (1.0, 1.0, 1.0, 0.0), 60, 400))
+
+
+def draw_right_menu_logo(c):
+    """The drawing shown when the list is pulled down: three blocks and two bars."""
+    for i, cx in enumerate((45, 75, 105)):
+        c.fill(rounded_box(cx - 12, 14 + (i % 2) * 6, cx + 12, 38 + (i % 2) * 6, 4), (1.0, 1.0, 1.0, 0.85 - 0.2 * i))
+    c.fill(rounded_box(30, 50, 120, 54, 2), (1.0, 1.0, 1.0, 0.6))
+    c.fill(rounded_box(50, 58, 100, 61, 1.5), (1.0, 1.0, 1.0, 0.4))
+
+
+def search_field(c):
+    """The search field's pill: white at a fifth on the dark band."""
+    c.fill(rounded_box(0, 0, 21, 28, 8), (1.0, 1.0, 1.0, 0.2))
+
+
+def draw_search_magnifyer(c):
+    c.fill(subtract(circle(8, 6, 5), circle(8, 6, 3.6)), WHITE)
+    c.fill(capsule(4.3, 9.7, 1.5, 12.5, 1.1), WHITE)
+
+
+def clear_cross(alpha):
+    def draw(c):
+        c.fill(circle(12.5, 12.5, 7), (1.0, 1.0, 1.0, alpha))
+        cross = lambda x, y: min(capsule(10, 10, 15, 15, 0.9)(x, y), capsule(15, 10, 10, 15, 0.9)(x, y))
+        c.fill(cross, BRAND)
+    return draw
+
+
+def draw_right_menu_avatar_border(c):
+    """A ring around the avatar; the menu tints it."""
+    c.fill(subtract(circle(20, 20, 20), circle(20, 20, 18.2)), WHITE)
+
+
+def draw_mask_right_menu_avatar(c):
+    """The avatar's round mask, drawn at twice its size (the menu shows it at mask scale 0.5)."""
+    c.fill(box(0, 0, 76, 76), (0.0, 0.0, 0.0, 1.0))
+    c.fill(circle(38, 38, 36), WHITE)
+
+
+def status_dot(colour):
+    def draw(c):
+        c.fill(circle(5.5, 5.5, 5.5), (1.0, 1.0, 1.0, 0.9))
+        c.fill(circle(5.5, 5.5, 4.2), colour)
+    return draw
+
+
+def draw_right_menu_pm_arrow(c):
+    """A chevron pointing left, towards where the row is being pulled."""
+    c.fill(capsule(13, 3, 4, 14.5, 1.8), (1.0, 1.0, 1.0, 0.8))
+    c.fill(capsule(4, 14.5, 13, 26, 1.8), (1.0, 1.0, 1.0, 0.8))
+
+
+def speech_bubble(c, x0, y0, x1, y1, colour, dots):
+    bubble = rounded_box(x0, y0, x1, y1, (y1 - y0) * 0.35)
+    tail = polygon([(x0 + (x1 - x0) * 0.25, y1 - 2), (x0 + (x1 - x0) * 0.45, y1 - 1), (x0 + 2, y1 + (y1 - y0) * 0.3)])
+    c.fill(lambda x, y: min(bubble(x, y), tail(x, y)), colour)
+    cy = (y0 + y1) / 2
+    for k in (-1, 0, 1):
+        c.fill(circle((x0 + x1) / 2 + k * (x1 - x0) * 0.2, cy, (y1 - y0) * 0.08), dots)
+
+
+def draw_right_menu_pm(c):
+    """The private-message mark uncovered by a swipe: a green disc with a bubble."""
+    c.fill(circle(21, 21, 21), rgb("#4cd964"))
+    speech_bubble(c, 10, 12, 32, 27, WHITE, rgb("#4cd964"))
+
+
+def pm_menu_button(alpha):
+    def draw(c):
+        speech_bubble(c, 6, 9, 34, 28, (1.0, 1.0, 1.0, alpha), BRAND)
+    return draw
+
+
+def settings_button(alpha):
+    """A cog."""
+    def draw(c):
+        teeth = []
+        for i in range(8):
+            a = i * math.pi / 4
+            teeth.append(capsule(20 + 9 * math.cos(a), 20 + 9 * math.sin(a), 20 + 12.5 * math.cos(a),
+                                 20 + 12.5 * math.sin(a), 2.2))
+        ring = subtract(circle(20, 20, 10.5), circle(20, 20, 4.5))
+        c.fill(lambda x, y: min([ring(x, y)] + [t(x, y) for t in teeth]) if circle(20, 20, 4.5)(x, y) > 0 else 1,
+               (1.0, 1.0, 1.0, alpha))
+    return draw
+
+
+def draw_socialbtn_newpm(c):
+    """The corner button's unread mark: a small red bubble."""
+    speech_bubble(c, 1, 1, 18, 12, rgb("#ff3b30"), WHITE)
+
+
+IMAGES += [
+    ("rightMenuBg.png", 375, 667, draw_right_menu_bg),
+    ("rightMenuLogo.png", 150, 68, draw_right_menu_logo),
+    ("search-magnifyer.png", 14, 14, draw_search_magnifyer),
+    ("search-clearCross.png", 25, 25, clear_cross(0.55)),
+    ("search-clearCross-over.png", 25, 25, clear_cross(0.9)),
+    ("rightMenuAvatarBorder.png", 40, 40, draw_right_menu_avatar_border),
+    ("mask-rightMenuAvatar.png", 76, 76, draw_mask_right_menu_avatar),
+    ("rightMenuOnlineIndicator.png", 11, 11, status_dot(rgb("#4cd964"))),
+    ("rightMenuOfflineIndicator.png", 11, 11, status_dot(rgb("#9aa3ad"))),
+    ("rightMenuPMArrow.png", 17, 29, draw_right_menu_pm_arrow),
+    ("rightMenu-pm.png", 42, 42, draw_right_menu_pm),
+    ("pmMenuBtn.png", 40, 40, pm_menu_button(1.0)),
+    ("pmMenuBtn-over.png", 40, 40, pm_menu_button(0.5)),
+    ("settingsBtnWhiteBig.png", 40, 40, settings_button(1.0)),
+    ("settingsBtnWhiteBig-over.png", 40, 40, settings_button(0.5)),
+    ("socialbtn-newpm.png", 19, 16, draw_socialbtn_newpm),
+]
+IMAGES += three_slices("menu-searchfield-slice", 10, 28, search_field)
+
+# ---- side menus: the left menu's backdrop, avatar pieces, section icons and platform marks; corner buttons ----
+
+def draw_left_menu_bg(c):
+    """A faint light falling from the top over the menu's backdrop colour."""
+    c.fill(lambda x, y: -1, vertical((1.0, 1.0, 1.0, 0.07), (1.0, 1.0, 1.0, 0.0), 0, 300), bbox=(0, 0, 320, 300))
+
+
+def draw_left_menu_avatar_bg(c):
+    """The disc behind the own avatar (tinted by the code)."""
+    c.fill(circle(49, 49, 49), WHITE)
+
+
+def draw_left_menu_avatar_mask(c):
+    """White disc on black, drawn at twice the avatar's size (the code scales the mask by 0.5)."""
+    c.fill(lambda x, y: -1, (0.0, 0.0, 0.0, 1.0))
+    c.fill(circle(96, 96, 95), WHITE)
+
+
+def person(c, cx, top, size, colour, clip=None):
+    """A head and shoulders `size` high, its head's top at `top`."""
+    head = circle(cx, top + size * 0.3, size * 0.22)
+    body = circle(cx, top + size * 1.05, size * 0.5)
+    c.fill(head, colour)
+    c.fill(intersect(body, clip) if clip else body, colour)
+
+
+def missing_avatar(size):
+    def draw(c):
+        c.fill(lambda x, y: -1, rgb("#d9dde3"))
+        person(c, size / 2, size * 0.16, size * 0.9, rgb("#9aa3ad"), box(0, 0, size, size))
+    return draw
+
+
+def icon_home(c):
+    c.fill(lambda x, y: min(polygon([(12.5, 3), (23, 12), (2, 12)])(x, y), box(5, 11, 20, 22)(x, y)), WHITE)
+    c.fill(box(10.5, 15, 14.5, 22.2), (0.0, 0.0, 0.0, 0.0))
+
+
+def icon_recently_played(c):
+    c.fill(subtract(circle(12.5, 12.5, 10.5), circle(12.5, 12.5, 8.7)), WHITE)
+    c.fill(capsule(12.5, 12.5, 12.5, 6.5, 1), WHITE)
+    c.fill(capsule(12.5, 12.5, 16.5, 14.5, 1), WHITE)
+
+
+def icon_favorited(c):
+    heart = lambda x, y: min(circle(8.5, 9.5, 5)(x, y), circle(16.5, 9.5, 5)(x, y),
+                             polygon([(3.8, 11.2), (21.2, 11.2), (12.5, 21.5)])(x, y))
+    c.fill(heart, WHITE)
+
+
+def icon_information(c):
+    c.fill(subtract(circle(12.5, 12.5, 10.5), circle(12.5, 12.5, 8.7)), WHITE)
+    c.fill(circle(12.5, 7.8, 1.4), WHITE)
+    c.fill(capsule(12.5, 11, 12.5, 17.5, 1.1), WHITE)
+
+
+def icon_kill_some_time(c):
+    """A game pad."""
+    c.fill(subtract(rounded_box(2, 7, 23, 19, 5), lambda x, y: min(
+        box(6, 11.9, 10.5, 13.9)(x, y), box(7.25, 10.7, 9.25, 15.2)(x, y),
+        circle(16.5, 11.5, 1.2)(x, y), circle(18.8, 14.5, 1.2)(x, y))), WHITE)
+
+
+def icon_contact_us(c):
+    """An envelope."""
+    c.fill(subtract(rounded_box(2, 5.5, 23, 19.5, 2), rounded_box(3.6, 7.1, 21.4, 17.9, 1)), WHITE)
+    c.fill(capsule(3.5, 7.5, 12.5, 13.5, 0.8), WHITE)
+    c.fill(capsule(21.5, 7.5, 12.5, 13.5, 0.8), WHITE)
+
+
+def draw_stats_android(c):
+    """A small robot head over a body: the Android platform's mark."""
+    c.fill(intersect(circle(10.5, 9.5, 7), box(3.5, 2, 17.5, 9)), WHITE)
+    c.fill(capsule(6, 3, 4.5, 0.8, 0.6), WHITE)
+    c.fill(capsule(15, 3, 16.5, 0.8, 0.6), WHITE)
+    c.fill(circle(7.8, 6.3, 0.9), (0.0, 0.0, 0.0, 0.0))
+    c.fill(rounded_box(3.5, 10, 17.5, 21, 2), WHITE)
+    c.fill(capsule(1.3, 11.5, 1.3, 17, 1.2), WHITE)
+    c.fill(capsule(19.7, 11.5, 19.7, 17, 1.2), WHITE)
+    c.fill(capsule(7.5, 20, 7.5, 23, 1.2), WHITE)
+    c.fill(capsule(13.5, 20, 13.5, 23, 1.2), WHITE)
+
+
+def draw_stats_ios(c):
+    """A phone with its home button: the iOS platform's mark."""
+    c.fill(subtract(rounded_box(2, 0.5, 17, 21.5, 3), box(3.8, 3, 15.2, 17)), WHITE)
+    c.fill(circle(9.5, 19.2, 1.2), BRAND)
+
+
+def corner_profile(alpha):
+    def draw(c):
+        ring = subtract(circle(18, 18, 15), circle(18, 18, 13.4))
+        c.fill(ring, (1.0, 1.0, 1.0, alpha))
+        person(c, 18, 9, 19, (1.0, 1.0, 1.0, alpha), circle(18, 18, 13.4))
+    return draw
+
+
+def corner_social(alpha):
+    def draw(c):
+        colour = (1.0, 1.0, 1.0, alpha)
+        person(c, 22.5, 8.5, 15, colour[:3] + (alpha * 0.7,), box(0, 0, 36, 27))
+        person(c, 14, 9.5, 18, colour, box(0, 0, 36, 28.5))
+    return draw
+
+
+IMAGES += [
+    ("leftMenuBg.png", 320, 568, draw_left_menu_bg),
+    ("leftMenuAvatarBg.png", 98, 98, draw_left_menu_avatar_bg),
+    ("mask-leftMenuAvatar.png", 192, 192, draw_left_menu_avatar_mask),
+    ("missingAvatar.png", 96, 96, missing_avatar(96)),
+    ("missingAvatar-small.png", 50, 50, missing_avatar(50)),
+    ("leftMenuIcons-home.png", 25, 25, icon_home),
+    ("leftMenuIcons-recentlyPlayed.png", 25, 25, icon_recently_played),
+    ("leftMenuIcons-favorited.png", 25, 25, icon_favorited),
+    ("leftMenuIcons-information.png", 25, 25, icon_information),
+    ("leftMenuIcons-killsometime.png", 25, 25, icon_kill_some_time),
+    ("leftMenuIcons-contactus.png", 25, 25, icon_contact_us),
+    ("leftMenuStatsIcon-android.png", 21, 24, draw_stats_android),
+    ("leftMenuStatsIcon-iOS.png", 19, 22, draw_stats_ios),
+    ("profilebtn.png", 36, 36, corner_profile(1.0)),
+    ("profilebtn-over.png", 36, 36, corner_profile(0.5)),
+    ("socialbtn.png", 36, 36, corner_social(1.0)),
+    ("socialbtn-over.png", 36, 36, corner_social(0.5)),
+]
+
+
 def render(job):
     index, scale, suffix = job
     entry = IMAGES[index]

@@ -69,6 +69,24 @@ std::vector<Asset> askedFor() {
   add(slices("choosepassword-bg-slice", 9, 4, 4));
   add(slices("choosepassword-cancel-slice", 3, 4, 48));
   add(slices("choosepassword-cancel-over-slice", 3, 4, 48));
+  for (const char* tab : {"home", "instantservers", "pocketmine", "chat"}) {
+    add({{std::string("tabbar/") + tab + ".png", 24, 24}, {std::string("tabbar/") + tab + "-selected.png", 24, 24}});
+  }
+  add({{"tabbar/host.png", 24, 24}, {"tabbar/hosted.png", 24, 24}});
+  add({{"leftMenuBg.png", 320, 568},
+       {"leftMenuAvatarBg.png", 98, 98},
+       {"mask-leftMenuAvatar.png", 192, 192},
+       {"missingAvatar.png", 96, 96},
+       {"missingAvatar-small.png", 50, 50},
+       {"leftMenuStatsIcon-android.png", 21, 24},
+       {"leftMenuStatsIcon-iOS.png", 19, 22},
+       {"profilebtn.png", 36, 36},
+       {"profilebtn-over.png", 36, 36},
+       {"socialbtn.png", 36, 36},
+       {"socialbtn-over.png", 36, 36}});
+  for (const char* section : {"home", "recentlyPlayed", "favorited", "information", "killsometime", "contactus"}) {
+    add({{std::string("leftMenuIcons-") + section + ".png", 25, 25}});
+  }
   return all;
 }
 

@@ -374,6 +374,25 @@ TEST_F(LeftMenu, NewAvatarIsFetchedUnderTheNewCacheName) {
   EXPECT_EQ(menu::leftMenuAvatarFile(), "avl-leftmenu-" + std::to_string(core::globals().menuAvatarVersion) + ".jpg");
 }
 
+TEST_F(LeftMenu, LeavingTheSceneFreesTheMenu) {
+  signIn(true);
+  enter("home");
+  answer("getLeftMenuInfo", kMenuInfo);
+  creator::dispatchEvent("newLoggedInUser",
+                         {{"userLoggedIn", {{{"udid", "G:2"}, {"userid", 1002}, {"nickname", "Al"}}}}});
+  h.advance(400);
+  std::weak_ptr<menu::Everything> oldEverything = everything;
+  std::weak_ptr<menu::MenuGroup> oldMenu = leftMenu;
+  std::weak_ptr<widgets::RowView> ownBlock = leftMenu->list->rows.at(1)->view;
+  ASSERT_FALSE(ownBlock.expired());
+  creator::dispatchEvent("clearLocalTimersAndListeners");
+  enter("info", {{"section", "information"}});
+  h.frames(2);
+  EXPECT_TRUE(oldEverything.expired()) << "nothing of the menu holds the scene's content";
+  EXPECT_TRUE(oldMenu.expired());
+  EXPECT_TRUE(ownBlock.expired()) << "the own block goes with its scene";
+}
+
 TEST_F(LeftMenu, CleanUpRemovesItsListeners) {
   enter("home");
   for (const char* name :

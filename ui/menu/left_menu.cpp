@@ -209,8 +209,11 @@ void downloadOwnAvatar(const LeftMenuPtr& menu) {
   });
 }
 
+void openCounter(const LeftMenuPtr& menu, const std::string& section);
+
+// The area holds the menu weakly: the menu owns the row that draws the area.
 std::shared_ptr<engine::Rect> counterArea(const LeftMenuPtr& menu, float x, float y, const std::string& id,
-                                          std::function<void()> onRelease, engine::Group* parent) {
+                                          const std::string& section, engine::Group* parent) {
   auto area = engine::newRect(x, y, menuWidth() / 3, kCounterBandHeight, parent);
   area->anchorX = 0;
   area->anchorY = 0;
@@ -218,7 +221,7 @@ std::shared_ptr<engine::Rect> counterArea(const LeftMenuPtr& menu, float x, floa
   area->isHitTestable = true;
   area->id = id;
   std::weak_ptr<LeftMenu> weak = menu;
-  area->addTouchListener([weak, onRelease = std::move(onRelease)](const engine::TouchEvent& e) {
+  area->addTouchListener([weak, section](const engine::TouchEvent& e) {
     auto m = weak.lock();
     if (!m) return true;
     auto& touch = engine::rt().touch();
@@ -230,7 +233,7 @@ std::shared_ptr<engine::Rect> counterArea(const LeftMenuPtr& menu, float x, floa
       }
     } else if (e.phase == "ended" || e.phase == "cancelled") {
       touch.setFocus(nullptr, e.id);
-      onRelease();
+      openCounter(m, section);
     }
     return true;
   });
@@ -366,12 +369,9 @@ void renderOwnBlock(const LeftMenuPtr& menu, const widgets::RowEvent& e) {
 
   if (g.gamecenter == true) {
     const float w = menuWidth() / 3;
-    counterArea(
-        menu, 0, bandTop, "leftMenuFriendsArea", [menu] { openCounter(menu, "friends"); }, content.get());
-    counterArea(
-        menu, w, bandTop, "leftMenuNoticesArea", [menu] { openCounter(menu, "notices"); }, content.get());
-    counterArea(
-        menu, 2 * w, bandTop, "leftMenuInvitesArea", [menu] { openCounter(menu, "invites"); }, content.get());
+    counterArea(menu, 0, bandTop, "leftMenuFriendsArea", "friends", content.get());
+    counterArea(menu, w, bandTop, "leftMenuNoticesArea", "notices", content.get());
+    counterArea(menu, 2 * w, bandTop, "leftMenuInvitesArea", "invites", content.get());
   }
 }
 

@@ -455,6 +455,20 @@ IMAGES += three_slices("choosepassword-cancel-slice", 4, 48, card_button(WHITE))
 IMAGES += three_slices("choosepassword-cancel-over-slice", 4, 48, card_button(GREY_PRESSED))
 
 
+# ---- the image carousel ----
+
+def draw_missing_image(c):
+    """A carousel picture that could not be had: a pale frame with a hill and a sun, greyed out."""
+    c.fill(rounded_box(0, 0, 320, 160, 0), rgb("#e4e6e9"))
+    c.fill(subtract(rounded_box(128, 48, 192, 112, 6), rounded_box(132, 52, 188, 108, 3)), rgb("#b5bac1"))
+    c.fill(intersect(rounded_box(132, 52, 188, 108, 3), circle(150, 128, 30)), rgb("#c5cad0"))
+    c.fill(intersect(rounded_box(132, 52, 188, 108, 3), circle(178, 124, 24)), rgb("#b5bac1"))
+    c.fill(circle(172, 68, 6), rgb("#c5cad0"))
+
+
+IMAGES += [("missingimage.png", 320, 160, draw_missing_image)]
+
+
 def render(job):
     index, scale, suffix = job
     entry = IMAGES[index]

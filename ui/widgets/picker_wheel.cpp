@@ -117,6 +117,10 @@ PickerWheelPtr newPickerWheel(const PickerWheelOptions& o) {
     to.isPicker = true;
     to.pickerTop = *num(o.top, {"top"}, 0.f);
     to.selectionHeight = selH;
+    // A column's targets are always a row's place in the band, which lies within its limits by construction.
+    // Clamped like a list's, a column whose rows are shorter than the window would be sent back to its first
+    // row whenever it settled on a later one.
+    to.scrollRegardlessOfConditions = true;
     to.rowColor = columnColor;
     to.lineColor = columnColor;
     std::string alignment = spec.alignment;

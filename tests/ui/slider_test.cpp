@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "support/app_fixture.h"
+#include "ui/widgets/theme.h"
 
 namespace {
 
@@ -67,6 +70,34 @@ TEST_F(SliderTest, ACustomBackgroundNeedsAFillImageAndTheOtherWayRound) {
   auto slider = widgets::newSlider(both);
   ASSERT_NE(slider, nullptr);
   EXPECT_EQ(slider->fill->x, 16);  // the fill image starts after the cap
+}
+
+TEST_F(SliderTest, TheThemeFillsWhatTheCallerLeavesOutAndAStylePicksItsSubEntry) {
+  widgets::registerTheme("sizes", {{"slider", {{"width", 100}, {"big", {{"width", 300}, {"value", 20}}}}}});
+  ASSERT_TRUE(widgets::setTheme("sizes"));
+  struct Case {
+    std::optional<std::string> style;
+    std::optional<float> width;
+    float expectedWidth;
+    int value;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, 100, 50},
+      {"big", std::nullopt, 300, 20},
+      {"missing", std::nullopt, 200, 50},  // a style the theme lacks: the built-in defaults
+      {"big", 150.f, 150, 20},             // the caller's own option wins
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style.value_or("no style"));
+    widgets::SliderOptions o;
+    o.style = c.style;
+    o.width = c.width;
+    auto slider = widgets::newSlider(o);
+    EXPECT_EQ(slider->sliderWidth, c.expectedWidth);
+    EXPECT_EQ(slider->max, c.expectedWidth - 8);
+    EXPECT_EQ(slider->value, c.value);
+    engine::remove(slider);
+  }
 }
 
 }  // namespace

@@ -16,14 +16,6 @@ constexpr double kSnapTime = 400;   // ms to ease the row under the band's middl
 constexpr int kShortColumn = 2;     // a column of at most this many rows rests at its lower limit
 const char* const kSystemBoldFont = "native.systemFontBold";
 
-std::optional<ColorList> colorFrom(const engine::Json& entry, const char* key) {
-  const engine::Json& v = engine::json::member(entry, key);
-  if (!v.is_array()) return std::nullopt;
-  ColorList c;
-  for (const auto& part : v) c.push_back(static_cast<float>(engine::json::toNumber(part, 0, 0, 1)));
-  return c;
-}
-
 }  // namespace
 
 PickerWheelPtr newPickerWheel(const PickerWheelOptions& o) {
@@ -63,9 +55,9 @@ PickerWheelPtr newPickerWheel(const PickerWheelOptions& o) {
   const std::string font = str(o.font, {"font"}).value_or(kSystemBoldFont);
   const float fontSize = *num(o.fontSize, {"fontSize"}, 22.f);
   const engine::Color fontColor =
-      toColor(o.fontColor ? *o.fontColor : colorFrom(entry, "fontColor").value_or(ColorList{0}));
+      toColor(o.fontColor ? *o.fontColor : themeColor(entry, "fontColor").value_or(ColorList{0}));
   const engine::Color columnColor =
-      toColor(o.columnColor ? *o.columnColor : colorFrom(entry, "columnColor").value_or(ColorList{1}));
+      toColor(o.columnColor ? *o.columnColor : themeColor(entry, "columnColor").value_or(ColorList{1}));
   std::vector<PickerColumn> specs =
       o.columns.value_or(std::vector<PickerColumn>{{{"One", "Two", "Three", "Four", "Five"}}});
 

@@ -18,14 +18,6 @@ const engine::Color kHandleStroke{143 / 255.f, 143 / 255.f, 143 / 255.f, 1};
 const engine::Color kBgFill{225 / 255.f, 225 / 255.f, 225 / 255.f, 225 / 255.f};
 const engine::Color kBgStroke{0.4f, 0.4f, 0.4f, 1};
 
-std::optional<ColorList> themeColor(const engine::Json& entry, const char* key) {
-  const engine::Json& v = engine::json::member(entry, key);
-  if (!v.is_array()) return std::nullopt;
-  ColorList c;
-  for (const auto& part : v) c.push_back(static_cast<float>(engine::json::toNumber(part, 0, 0, 1)));
-  return c;
-}
-
 }  // namespace
 
 engine::Color completeColor(const std::optional<ColorList>& given, const engine::Color& fallback) {

@@ -35,6 +35,14 @@ engine::Json themeEntry(const std::string& kind, const std::optional<std::string
   return entry;
 }
 
+std::optional<std::vector<float>> themeColor(const engine::Json& entry, const char* key) {
+  const engine::Json& v = engine::json::member(entry, key);
+  if (!v.is_array()) return std::nullopt;
+  std::vector<float> c;
+  for (const auto& part : v) c.push_back(static_cast<float>(engine::json::toNumber(part, 0, 0, 1)));
+  return c;
+}
+
 void resetThemes() { themes() = Themes{}; }
 
 }  // namespace widgets

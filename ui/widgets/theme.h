@@ -5,6 +5,7 @@
 // name that arrives from outside. The app installs none; the picker wheel cannot be built without one.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/json.h"
 
@@ -19,6 +20,9 @@ const engine::Json* currentTheme();
 /// The installed theme's entry for `kind`, or with `style` only that entry's sub-entry of that name; an empty
 /// object when there is no such entry (or no theme).
 engine::Json themeEntry(const std::string& kind, const std::optional<std::string>& style = std::nullopt);
+/// A colour list ({grey}, {r, g, b} or {r, g, b, a}) in a theme entry, components clamped to 0..1; none when the
+/// entry has no list under `key`.
+std::optional<std::vector<float>> themeColor(const engine::Json& entry, const char* key);
 /// Forgets the installed theme and the registered ones (tests).
 void resetThemes();
 

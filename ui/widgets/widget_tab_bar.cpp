@@ -17,14 +17,6 @@ const engine::Color kOverlayFill{1, 1, 1, 25 / 255.f};
 const engine::Color kOverlayStroke{0, 0, 0, 75 / 255.f};
 constexpr float kDefaultTop = 39 / 255.f;  // the default bar's gradient, top colour value; black at the bottom
 
-std::optional<ColorList> colorFrom(const engine::Json& entry, const char* key) {
-  const engine::Json& v = engine::json::member(entry, key);
-  if (!v.is_array()) return std::nullopt;
-  ColorList c;
-  for (const auto& part : v) c.push_back(static_cast<float>(engine::json::toNumber(part, 0, 0, 1)));
-  return c;
-}
-
 engine::ObjectPtr icon(const std::optional<std::string>& file, const TabSpec& spec, engine::Group* into) {
   if (!file) return nullptr;
   return engine::newImageRect(*file, spec.baseDir, spec.width, spec.height, into);
@@ -61,8 +53,8 @@ WidgetTabBarPtr newTabBar(const TabBarOptions& o) {
   bar->x = num(o.left, "left", 0) - width / 2;
   bar->y = num(o.top, "top", 0) - height / 2;
 
-  auto topFill = o.topFill ? o.topFill : colorFrom(theme, "topFill");
-  auto bottomFill = o.bottomFill ? o.bottomFill : colorFrom(theme, "bottomFill");
+  auto topFill = o.topFill ? o.topFill : themeColor(theme, "topFill");
+  auto bottomFill = o.bottomFill ? o.bottomFill : themeColor(theme, "bottomFill");
   std::optional<std::string> background = o.background;
   if (!background && engine::json::member(theme, "background").is_string())
     background = engine::json::string(theme, "background");

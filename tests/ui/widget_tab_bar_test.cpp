@@ -19,7 +19,7 @@ class WidgetTabBarTest : public test::AppTest {
     o.top = 600;
     o.width = 375;
     for (int i = 1; i <= count; ++i) {
-      widgets::TabSpec tab;
+      widgets::TabButton tab;
       tab.label = "Tab " + std::to_string(i);
       tab.onPress = [this](const widgets::TabPressEvent& e) {
         EXPECT_EQ(e.name, "tabButtonPress");

@@ -58,7 +58,7 @@ PickerWheelPtr newPickerWheel(const PickerWheelOptions& o) {
       toColor(o.fontColor ? *o.fontColor : themeColor(entry, "fontColor").value_or(ColorList{0}));
   const engine::Color columnColor =
       toColor(o.columnColor ? *o.columnColor : themeColor(entry, "columnColor").value_or(ColorList{1}));
-  std::vector<PickerColumn> specs =
+  std::vector<PickerColumn> columnDescs =
       o.columns.value_or(std::vector<PickerColumn>{{{"One", "Two", "Three", "Four", "Five"}}});
 
   // The picker's origin is its top-left corner; it is centred on (left, top).
@@ -76,10 +76,10 @@ PickerWheelPtr newPickerWheel(const PickerWheelOptions& o) {
   picker->columns = engine::newGroup(picker.get());
   float used = 0;
   std::vector<float> widths;
-  for (size_t c = 0; c < specs.size(); ++c) {
-    float w = width / specs.size();
-    if (specs[c].width) w = *specs[c].width;
-    if (c + 1 == specs.size() && !specs[c].width) w = width - used;
+  for (size_t c = 0; c < columnDescs.size(); ++c) {
+    float w = width / columnDescs.size();
+    if (columnDescs[c].width) w = *columnDescs[c].width;
+    if (c + 1 == columnDescs.size() && !columnDescs[c].width) w = width - used;
     widths.push_back(w);
     used += w;
   }
@@ -90,8 +90,8 @@ PickerWheelPtr newPickerWheel(const PickerWheelOptions& o) {
   const float sel = picker->selectionTop, selH = picker->selectionHeight;
   std::weak_ptr<PickerWheel> weak = picker;
   float columnX = 0;
-  for (size_t c = 0; c < specs.size(); ++c) {
-    const auto& spec = specs[c];
+  for (size_t c = 0; c < columnDescs.size(); ++c) {
+    const auto& desc = columnDescs[c];
     const float w = widths[c];
     TableViewOptions to;
     to.id = "pickerColumn_" + std::to_string(c + 1);
@@ -115,7 +115,7 @@ PickerWheelPtr newPickerWheel(const PickerWheelOptions& o) {
     to.scrollRegardlessOfConditions = true;
     to.rowColor = columnColor;
     to.lineColor = columnColor;
-    std::string alignment = spec.alignment;
+    std::string alignment = desc.alignment;
     to.onRowRender = [font, fontSize, fontColor, alignment, w](const RowEvent& e) {
       std::string label = engine::json::toText(e.data);
       auto text = engine::newText(label, 0, e.row->height / 2, font, fontSize, e.view.get());
@@ -140,15 +140,15 @@ PickerWheelPtr newPickerWheel(const PickerWheelOptions& o) {
       auto col = weakColumn.lock();
       if (p && col && !p->isRemoved()) p->snap(*col);
     };
-    for (const auto& label : spec.labels) {
+    for (const auto& label : desc.labels) {
       RowOptions row;
       row.height = selH;
       row.data = label;
       row.skipRender = true;
       column->insertRow(row);
     }
-    if (static_cast<int>(spec.labels.size()) <= kShortColumn) column->content->shortList = true;
-    column->scrollToIndex(spec.startIndex > 1 ? spec.startIndex : 1);
+    if (static_cast<int>(desc.labels.size()) <= kShortColumn) column->content->shortList = true;
+    column->scrollToIndex(desc.startIndex > 1 ? desc.startIndex : 1);
     picker->columnLists.push_back(column);
     columnX += w;
   }

@@ -17,9 +17,9 @@ const engine::Color kOverlayFill{1, 1, 1, 25 / 255.f};
 const engine::Color kOverlayStroke{0, 0, 0, 75 / 255.f};
 constexpr float kDefaultTop = 39 / 255.f;  // the default bar's gradient, top colour value; black at the bottom
 
-engine::ObjectPtr icon(const std::optional<std::string>& file, const TabSpec& spec, engine::Group* into) {
+engine::ObjectPtr icon(const std::optional<std::string>& file, const TabButton& button, engine::Group* into) {
   if (!file) return nullptr;
-  return engine::newImageRect(*file, spec.baseDir, spec.width, spec.height, into);
+  return engine::newImageRect(*file, button.baseDir, button.width, button.height, into);
 }
 
 }  // namespace
@@ -98,31 +98,31 @@ WidgetTabBarPtr newTabBar(const TabBarOptions& o) {
   const float rowLeft = (width - tabWidth * n) / 2;
   std::weak_ptr<WidgetTabBar> weakBar = bar;
   for (int i = 0; i < n; ++i) {
-    const TabSpec& spec = o.buttons[i];
+    const TabButton& button = o.buttons[i];
     auto tab = std::make_shared<WidgetTab>();
     bar->buttons->insert(tab);
-    tab->tabId = spec.id.is_null() ? engine::Json(i + 1) : spec.id;
+    tab->tabId = button.id.is_null() ? engine::Json(i + 1) : button.id;
     tab->x = rowLeft + tabWidth * i + tabWidth / 2;
     tab->y = height / 2;
-    tab->onPress = spec.onPress;
-    tab->hideOverlay = spec.disableOverlay;
-    tab->labelColor = toColor(spec.labelColor);
+    tab->onPress = button.onPress;
+    tab->hideOverlay = button.disableOverlay;
+    tab->labelColor = toColor(button.labelColor);
 
-    tab->overlay = engine::newRoundedRect(0, 0, tabWidth, tabHeight, spec.cornerRadius, tab.get());
+    tab->overlay = engine::newRoundedRect(0, 0, tabWidth, tabHeight, button.cornerRadius, tab.get());
     tab->overlay->setFillColor(kOverlayFill);
     tab->overlay->stroke = kOverlayStroke;
     tab->overlay->strokeWidth = 1;
     tab->overlay->isVisible = false;
     tab->overlay->isHitTestable = true;
-    tab->up = icon(spec.default_, spec, tab.get());
-    tab->down = icon(spec.down ? spec.down : spec.default_, spec, tab.get());
+    tab->up = icon(button.default_, button, tab.get());
+    tab->down = icon(button.down ? button.down : button.default_, button, tab.get());
     if (tab->down) tab->down->isVisible = false;
-    if (spec.label) {
-      float raise = spec.size - kLabelRaise;
+    if (button.label) {
+      float raise = button.size - kLabelRaise;
       for (auto& look : {tab->up, tab->down})
         if (look) look->y -= raise;
-      std::string font = spec.font ? *spec.font : creator::layout::font("bold");
-      tab->label = engine::newText(*spec.label, 0, spec.height / 2 - raise, font, spec.size, tab.get());
+      std::string font = button.font ? *button.font : creator::layout::font("bold");
+      tab->label = engine::newText(*button.label, 0, button.height / 2 - raise, font, button.size, tab.get());
       tab->label->anchorY = 0;
       tab->label->setFillColor(tab->labelColor);
     }
@@ -134,7 +134,7 @@ WidgetTabBarPtr newTabBar(const TabBarOptions& o) {
       return true;
     });
     bar->tabs.push_back(tab);
-    if (spec.selected) tab->select();
+    if (button.selected) tab->select();
   }
   return bar;
 }

@@ -24,7 +24,7 @@ struct TabPressEvent {
 using TabPressListener = std::function<void(const TabPressEvent&)>;
 
 /// One tab as the caller describes it.
-struct TabSpec {
+struct TabButton {
   engine::Json id;                   ///< default: the tab's position (1-based)
   std::optional<std::string> label;  ///< none: an icon alone
   std::optional<std::string> font;   ///< the app's bold font
@@ -44,7 +44,7 @@ struct TabSpec {
 struct TabBarOptions {
   std::optional<std::string> id;   ///< "widget_tabBar"
   std::optional<float> left, top;  ///< 0, 0: the bar's centre
-  std::vector<TabSpec> buttons;
+  std::vector<TabButton> buttons;
   std::optional<float> maxTabWidth;    ///< 120
   std::optional<float> width, height;  ///< the display width, 50
   std::optional<ColorList> topFill, bottomFill;

@@ -768,130 +768,18 @@ IMAGES += [
 ]
 IMAGES += three_slices("menu-searchfield-slice", 10, 28, search_field)
 
-# ---- side menus: the left menu's backdrop, avatar pieces, section icons and platform marks; corner buttons ----
+# ---- the image carousel ----
 
-def draw_left_menu_bg(c):
-    """A faint light falling from the top over the menu's backdrop colour."""
-    c.fill(lambda x, y: -1, vertical((1.0, 1.0, 1.0, 0.07), (1.0, 1.0, 1.0, 0.0), 0, 300), bbox=(0, 0, 320, 300))
-
-
-def draw_left_menu_avatar_bg(c):
-    """The disc behind the own avatar (tinted by the code)."""
-    c.fill(circle(49, 49, 49), WHITE)
-
-
-def draw_left_menu_avatar_mask(c):
-    """White disc on black, drawn at twice the avatar's size (the code scales the mask by 0.5)."""
-    c.fill(lambda x, y: -1, (0.0, 0.0, 0.0, 1.0))
-    c.fill(circle(96, 96, 95), WHITE)
+def draw_missing_image(c):
+    """A carousel picture that could not be had: a pale frame with a hill and a sun, greyed out."""
+    c.fill(rounded_box(0, 0, 320, 160, 0), rgb("#e4e6e9"))
+    c.fill(subtract(rounded_box(128, 48, 192, 112, 6), rounded_box(132, 52, 188, 108, 3)), rgb("#b5bac1"))
+    c.fill(intersect(rounded_box(132, 52, 188, 108, 3), circle(150, 128, 30)), rgb("#c5cad0"))
+    c.fill(intersect(rounded_box(132, 52, 188, 108, 3), circle(178, 124, 24)), rgb("#b5bac1"))
+    c.fill(circle(172, 68, 6), rgb("#c5cad0"))
 
 
-def person(c, cx, top, size, colour, clip=None):
-    """A head and shoulders `size` high, its head's top at `top`."""
-    head = circle(cx, top + size * 0.3, size * 0.22)
-    body = circle(cx, top + size * 1.05, size * 0.5)
-    c.fill(head, colour)
-    c.fill(intersect(body, clip) if clip else body, colour)
-
-
-def missing_avatar(size):
-    def draw(c):
-        c.fill(lambda x, y: -1, rgb("#d9dde3"))
-        person(c, size / 2, size * 0.16, size * 0.9, rgb("#9aa3ad"), box(0, 0, size, size))
-    return draw
-
-
-def icon_home(c):
-    c.fill(lambda x, y: min(polygon([(12.5, 3), (23, 12), (2, 12)])(x, y), box(5, 11, 20, 22)(x, y)), WHITE)
-    c.fill(box(10.5, 15, 14.5, 22.2), (0.0, 0.0, 0.0, 0.0))
-
-
-def icon_recently_played(c):
-    c.fill(subtract(circle(12.5, 12.5, 10.5), circle(12.5, 12.5, 8.7)), WHITE)
-    c.fill(capsule(12.5, 12.5, 12.5, 6.5, 1), WHITE)
-    c.fill(capsule(12.5, 12.5, 16.5, 14.5, 1), WHITE)
-
-
-def icon_favorited(c):
-    heart = lambda x, y: min(circle(8.5, 9.5, 5)(x, y), circle(16.5, 9.5, 5)(x, y),
-                             polygon([(3.8, 11.2), (21.2, 11.2), (12.5, 21.5)])(x, y))
-    c.fill(heart, WHITE)
-
-
-def icon_information(c):
-    c.fill(subtract(circle(12.5, 12.5, 10.5), circle(12.5, 12.5, 8.7)), WHITE)
-    c.fill(circle(12.5, 7.8, 1.4), WHITE)
-    c.fill(capsule(12.5, 11, 12.5, 17.5, 1.1), WHITE)
-
-
-def icon_kill_some_time(c):
-    """A game pad."""
-    c.fill(subtract(rounded_box(2, 7, 23, 19, 5), lambda x, y: min(
-        box(6, 11.9, 10.5, 13.9)(x, y), box(7.25, 10.7, 9.25, 15.2)(x, y),
-        circle(16.5, 11.5, 1.2)(x, y), circle(18.8, 14.5, 1.2)(x, y))), WHITE)
-
-
-def icon_contact_us(c):
-    """An envelope."""
-    c.fill(subtract(rounded_box(2, 5.5, 23, 19.5, 2), rounded_box(3.6, 7.1, 21.4, 17.9, 1)), WHITE)
-    c.fill(capsule(3.5, 7.5, 12.5, 13.5, 0.8), WHITE)
-    c.fill(capsule(21.5, 7.5, 12.5, 13.5, 0.8), WHITE)
-
-
-def draw_stats_android(c):
-    """A small robot head over a body: the Android platform's mark."""
-    c.fill(intersect(circle(10.5, 9.5, 7), box(3.5, 2, 17.5, 9)), WHITE)
-    c.fill(capsule(6, 3, 4.5, 0.8, 0.6), WHITE)
-    c.fill(capsule(15, 3, 16.5, 0.8, 0.6), WHITE)
-    c.fill(circle(7.8, 6.3, 0.9), (0.0, 0.0, 0.0, 0.0))
-    c.fill(rounded_box(3.5, 10, 17.5, 21, 2), WHITE)
-    c.fill(capsule(1.3, 11.5, 1.3, 17, 1.2), WHITE)
-    c.fill(capsule(19.7, 11.5, 19.7, 17, 1.2), WHITE)
-    c.fill(capsule(7.5, 20, 7.5, 23, 1.2), WHITE)
-    c.fill(capsule(13.5, 20, 13.5, 23, 1.2), WHITE)
-
-
-def draw_stats_ios(c):
-    """A phone with its home button: the iOS platform's mark."""
-    c.fill(subtract(rounded_box(2, 0.5, 17, 21.5, 3), box(3.8, 3, 15.2, 17)), WHITE)
-    c.fill(circle(9.5, 19.2, 1.2), BRAND)
-
-
-def corner_profile(alpha):
-    def draw(c):
-        ring = subtract(circle(18, 18, 15), circle(18, 18, 13.4))
-        c.fill(ring, (1.0, 1.0, 1.0, alpha))
-        person(c, 18, 9, 19, (1.0, 1.0, 1.0, alpha), circle(18, 18, 13.4))
-    return draw
-
-
-def corner_social(alpha):
-    def draw(c):
-        colour = (1.0, 1.0, 1.0, alpha)
-        person(c, 22.5, 8.5, 15, colour[:3] + (alpha * 0.7,), box(0, 0, 36, 27))
-        person(c, 14, 9.5, 18, colour, box(0, 0, 36, 28.5))
-    return draw
-
-
-IMAGES += [
-    ("leftMenuBg.png", 320, 568, draw_left_menu_bg),
-    ("leftMenuAvatarBg.png", 98, 98, draw_left_menu_avatar_bg),
-    ("mask-leftMenuAvatar.png", 192, 192, draw_left_menu_avatar_mask),
-    ("missingAvatar.png", 96, 96, missing_avatar(96)),
-    ("missingAvatar-small.png", 50, 50, missing_avatar(50)),
-    ("leftMenuIcons-home.png", 25, 25, icon_home),
-    ("leftMenuIcons-recentlyPlayed.png", 25, 25, icon_recently_played),
-    ("leftMenuIcons-favorited.png", 25, 25, icon_favorited),
-    ("leftMenuIcons-information.png", 25, 25, icon_information),
-    ("leftMenuIcons-killsometime.png", 25, 25, icon_kill_some_time),
-    ("leftMenuIcons-contactus.png", 25, 25, icon_contact_us),
-    ("leftMenuStatsIcon-android.png", 21, 24, draw_stats_android),
-    ("leftMenuStatsIcon-iOS.png", 19, 22, draw_stats_ios),
-    ("profilebtn.png", 36, 36, corner_profile(1.0)),
-    ("profilebtn-over.png", 36, 36, corner_profile(0.5)),
-    ("socialbtn.png", 36, 36, corner_social(1.0)),
-    ("socialbtn-over.png", 36, 36, corner_social(0.5)),
-]
+IMAGES += [("missingimage.png", 320, 160, draw_missing_image)]
 
 
 def render(job):

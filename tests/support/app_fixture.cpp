@@ -12,6 +12,8 @@
 #include "play/main/startup.h"
 #include "ui/scene_registry.h"
 #include "ui/sceneward.h"
+#include "ui/slideView.h"
+#include "ui/widgets/theme.h"
 
 namespace test {
 
@@ -27,6 +29,8 @@ void resetAppState() {
   play::resetStartupForTests();
   play::resetSignInForTests();
   play::resetAdvertsForTests();
+  slideView::reset();
+  widgets::resetThemes();
 }
 
 std::string percentDecode(const std::string& text) {

@@ -59,6 +59,7 @@ std::vector<Asset> askedFor() {
       {"switch/switch-fill-white.png", 51, 31},
       {"switch/switch-border-gray.png", 51, 31},
       {"switch/switch-knob-gray.png", 31, 32},
+      {"missingimage.png", 320, 160},
   };
   auto add = [&](std::vector<Asset> more) { all.insert(all.end(), more.begin(), more.end()); };
   add(slices("notificationsbadge-slice", 3, 10, 22));

@@ -852,7 +852,12 @@ struct Renderer::Impl {
             it.skip = true;
             continue;
           }
-          it.pieces = std::move(pieces);
+          // Each piece is a draw call of its own: worth it for a background mostly covered, not for a small
+          // rect with a corner under its neighbour.
+          long long shown = 0;
+          for (const auto& p : pieces) shown += static_cast<long long>(p.w) * p.h;
+          long long saved = static_cast<long long>(it.extent.w) * it.extent.h - shown;
+          if (saved >= kMinSavingPerPiece * static_cast<long long>(pieces.size())) it.pieces = std::move(pieces);
         }
       }
       // Small covers hide little and would make every later test longer.
@@ -862,6 +867,7 @@ struct Renderer::Impl {
 
   static constexpr size_t kMaxPieces = 64;
   static constexpr int kMinCoverArea = 256;
+  static constexpr long long kMinSavingPerPiece = 8192;
 
   void drawItem(const Item& it, const Frame& f) {
     applyClip(f);

@@ -56,6 +56,11 @@ inline void timeFrames(benchmark::State& state, engine::Runtime& rt, engine::Ren
     update += std::chrono::duration<double, std::milli>(t1 - t0).count();
     draw += std::chrono::duration<double, std::milli>(t2 - t1).count();
   }
+  const auto& st = renderer.lastFrameStats();
+  state.counters["drawn"] = st.drawn;
+  state.counters["partly"] = st.partly;
+  state.counters["left_out"] = st.hidden;
+  state.counters["cleared_px"] = static_cast<double>(st.clearedPixels);
   state.counters["update_ms"] = benchmark::Counter(update, benchmark::Counter::kAvgIterations);
   state.counters["draw_ms"] = benchmark::Counter(draw, benchmark::Counter::kAvgIterations);
 }

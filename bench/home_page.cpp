@@ -1,13 +1,17 @@
 // A frame of the home page with 1, 10 and 50 rooms listed, against the floors of one full-screen blit. The app
 // is started as the executable starts it (startMain, then the application-start event) on the fake services,
-// the home scene is shown and the room list is delivered as the signalling link delivers it.
+// the app's settings are answered so the home scene shows and the splash fades away, and the room list is
+// delivered as the signalling link delivers it. HOME_SCREENSHOT=<file> keeps a picture of the page.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "core/creator/event_bus.h"
 #include "core/globals.h"
 #include "engine/services/device.h"
+#include "engine/services/http.h"
 #include "frame_bench.h"
 #include "play/main/main.h"
 #include "servers/home.h"
@@ -37,13 +41,23 @@ struct HomeApp {
     play::startMain();
     engine::device().emitSystemEvent("applicationStart");
     h.frames(3);
-    sceneward::changeScene("home");
+    // The app's settings arrive: the home scene is shown and the splash fades away.
+    auto& http = h.rt().get<engine::FakeHttp>();
+    for (const auto* c : http.pending()) {
+      if (c->request.method == "POST" && test::decodeRequest(c->request.body).first == "getAppInfo") {
+        http.complete(c->id, 200, Json{{"backgroundRefreshTime", "15000"}}.dump());
+        break;
+      }
+    }
+    h.advance(4000);
+    if (sceneward::getCurrScene() != "home") sceneward::changeScene("home");
     h.frames(30);
     Json list = Json::array();
     for (int i = 1; i <= rooms; ++i) list.push_back(room(i));
     creator::dispatchEvent("updateInstantServers", {{"servers", list}});
     h.frames(30);
     h.renderer().drawFrame();  // loads the images and rasterises the labels once
+    if (const char* shot = std::getenv("HOME_SCREENSHOT")) h.screenshot(shot);
   }
   ~HomeApp() { test::resetAppState(); }
 };

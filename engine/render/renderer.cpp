@@ -500,7 +500,12 @@ struct Renderer::Impl {
     const Tex& t = image(imagePathOf(o.path, o.file, o.dir));
     if (!t.tex) return;
     tint(t.tex, o.fill, a, o.smooth);
+    // In the window's frame an opaque picture drawn at full alpha is copied, not blended: the colours are the
+    // same and a full-screen picture costs a copy.
+    bool copy = windowFrame && t.opaque && channel(o.fill.a * a) == 255;
+    if (copy) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_NONE);
     blit(t.tex, nullptr, deviceBox(o, o.localBounds(), f));
+    if (copy) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
   }
 
   // A sheet is cut in base-file pixels; on a dense screen its "@2x"/"@3x" file is drawn, scaled to match.
@@ -669,7 +674,8 @@ struct Renderer::Impl {
   std::vector<Item> items;
   std::vector<SDL_Rect> covers;
   SDL_Rect screenRect{0, 0, 0, 0};
-  bool fullClear = false;  ///< the whole target is cleared even where items cover it
+  bool fullClear = false;    ///< the whole target is cleared even where items cover it
+  bool windowFrame = false;  ///< drawing the window's frame (not a capture or a screenshot)
   Renderer::FrameStats stats;
 
   static bool empty(const SDL_Rect& a) { return a.w <= 0 || a.h <= 0; }
@@ -846,7 +852,12 @@ struct Renderer::Impl {
             it.skip = true;
             continue;
           }
-          it.pieces = std::move(pieces);
+          // Each piece is a draw call of its own: worth it for a background mostly covered, not for a small
+          // rect with a corner under its neighbour.
+          long long shown = 0;
+          for (const auto& p : pieces) shown += static_cast<long long>(p.w) * p.h;
+          long long saved = static_cast<long long>(it.extent.w) * it.extent.h - shown;
+          if (saved >= kMinSavingPerPiece * static_cast<long long>(pieces.size())) it.pieces = std::move(pieces);
         }
       }
       // Small covers hide little and would make every later test longer.
@@ -856,6 +867,7 @@ struct Renderer::Impl {
 
   static constexpr size_t kMaxPieces = 64;
   static constexpr int kMinCoverArea = 256;
+  static constexpr long long kMinSavingPerPiece = 8192;
 
   void drawItem(const Item& it, const Frame& f) {
     applyClip(f);
@@ -910,6 +922,7 @@ struct Renderer::Impl {
       SDL_RenderFillRects(r, bare.data(), static_cast<int>(bare.size()));
     }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    windowFrame = true;
     stats = {};
     if (fullClear || (bare.size() == 1 && bare[0].w == w && bare[0].h == h)) {
       stats.clearedPixels = static_cast<long long>(w) * h;
@@ -934,6 +947,7 @@ struct Renderer::Impl {
         if (!empty(pf.clip)) drawItem(it, pf);
       }
     }
+    windowFrame = false;
     SDL_RenderSetClipRect(r, nullptr);
     items.clear();
   }

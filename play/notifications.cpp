@@ -14,7 +14,6 @@
 #include "engine/runtime.h"
 #include "engine/services/native.h"
 #include "engine/services/push.h"
-#include "play/main/startup.h"
 #include "play/notifications_banner.h"
 #include "ui/sceneward.h"
 
@@ -248,7 +247,6 @@ void onPushEvent(const engine::PushEvent& e) {
 }  // namespace
 
 void init() {
-  runNoticeHook() = goToNotif::runNotice;
   auto* push = engine::rt().find<engine::Push>();
   if (!push) return;
   push->setListener(onPushEvent);

@@ -15,14 +15,14 @@
 namespace play {
 
 namespace notifications {
-/// Plants the router as start-up's notice router, listens to the platform's push events and asks the platform
-/// to register for pushes. Every push event clears the badge; a token is stored as `pushtoken` and reported
-/// with addUser {type "push"}; a notice is routed as "alert".
+/// Listens to the platform's push events and asks the platform to register for pushes. Every push event clears the
+/// badge; a token is stored as `pushtoken` and reported with addUser {type "push"}; a notice is routed as "alert".
 void init();
 }  // namespace notifications
 
 namespace goToNotif {
-/// Routes one notice. Nothing happens while the running-server page ("joinserver") is shown.
+/// Routes one notice (start-up's notice router; the notification list calls it too). Nothing happens while the
+/// running-server page ("joinserver") is shown.
 void runNotice(const std::string& kind, const engine::Json& notice);
 /// The `custom` record of a notice, decoded from JSON text when it came as text; null when it has none.
 engine::Json customOf(const engine::Json& notice);

@@ -54,6 +54,7 @@ void Push::dropReadLines() {
 }
 
 void Push::registerForPush() {
+  if (token_.empty()) return;
   PushEvent ev;
   ev.type = "remoteRegistration";
   ev.token = token_;

@@ -35,7 +35,8 @@ class Push {
 
   /// The one listener for registration and notifications.
   void setListener(std::function<void(const PushEvent&)> fn) { listener_ = std::move(fn); }
-  /// Registers; a "remoteRegistration" event with the token follows one frame later.
+  /// Registers; a "remoteRegistration" event with the token follows one frame later. With an empty push.token
+  /// the device gets no token (as when the user refuses pushes) and nothing follows.
   void registerForPush();
   /// Delivers a notification {alert, custom, ...} to the listener now.
   void deliver(const Json& payload);

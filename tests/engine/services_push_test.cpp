@@ -45,6 +45,16 @@ TEST_F(PushInbox, TheNewestWaitingLineLaunchesTheAppAndReadLinesLeaveTheFile) {
   EXPECT_FALSE(empty.launchNotification());
 }
 
+TEST_F(PushInbox, ADeviceWithoutATokenIsNeverToldOfARegistration) {
+  engine::Settings settings;  // no push.token
+  engine::Push p(settings);
+  int told = 0;
+  p.setListener([&](const engine::PushEvent&) { ++told; });
+  p.registerForPush();
+  rt_->advance(100);
+  EXPECT_EQ(told, 0);
+}
+
 TEST_F(PushInbox, AlertAndCustomOfOddShapesAreReadSafely) {
   engine::Settings settings;
   engine::Push p(settings);

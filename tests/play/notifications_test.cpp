@@ -463,15 +463,13 @@ TEST_F(NoticeTest, RegistrationReportsTheTokenAndPushesBecomeBanners) {
                                                                      {"appstore", core::globals().appstore},
                                                                      {"udid", "G:me"}}));
 
-  // Start-up's notices go to this router now, and a delivered push shows its banner.
+  // A delivered push shows its banner.
   push.setBadge(2);
   push.deliver({{"alert", "Hi"}, {"custom", R"({"t":"pm","u":"G:friend"})"}});
   h.advance(500);
   EXPECT_EQ(push.badge(), 0);
   EXPECT_EQ(play::noticeBanners().size(), 1u);
   EXPECT_TRUE(h.byText("New message"));
-  play::runNotice("notificationsList", {{"message", "Via start-up"}, {"custom", {{"t", "news"}}}});
-  EXPECT_TRUE(alertTitled("News!"));
 }
 
 }  // namespace

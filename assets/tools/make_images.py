@@ -782,6 +782,60 @@ def draw_missing_image(c):
 IMAGES += [("missingimage.png", 320, 160, draw_missing_image)]
 
 
+
+
+# ---- the drop-down banner of a push notice ----
+
+def draw_alert_bottom_stripe(c):
+    """The edge along the banner's bottom, 7 high: a row of grass-green blocks over a darker line, meant to be
+    drawn without smoothing."""
+    c.fill(box(0, 0, 320, 7), rgb("#2f6b2a"))
+    for i in range(0, 320, 8):
+        c.fill(box(i, 0, i + 4, 4), rgb("#63b545"))
+        c.fill(box(i + 4, 0, i + 8, 3), rgb("#4f9a35"))
+    c.fill(box(0, 6, 320, 7), rgb("#0e2414"))
+
+
+def draw_notice_news(c):
+    """A page with a headline and lines of text."""
+    c.fill(subtract(rounded_box(5, 5, 25, 25, 2), rounded_box(7, 7, 23, 23, 1)), WHITE)
+    c.fill(box(9, 9, 21, 13), WHITE)
+    for y in (15, 18, 21):
+        c.fill(box(9, y, 21, y + 1.2), WHITE)
+
+
+def draw_notice_invite(c):
+    """A block seen from above, with an arrow going into it."""
+    c.fill(subtract(rounded_box(9, 6, 26, 24, 2), rounded_box(11, 8, 24, 22, 1)), WHITE)
+    c.fill(box(3, 14, 15, 16), WHITE)
+    c.fill(polygon([(13, 10), (19, 15), (13, 20)]), WHITE)
+
+
+def draw_notice_friend_request(c):
+    """A head and shoulders with a plus beside them."""
+    c.fill(circle(12, 10, 5), WHITE)
+    c.fill(intersect(circle(12, 26, 9), box(2, 16, 22, 26)), WHITE)
+    c.fill(box(21, 13, 29, 15), WHITE)
+    c.fill(box(24, 10, 26, 18), WHITE)
+
+
+def draw_notice_pm(c):
+    """A speech bubble with three dots."""
+    c.fill(rounded_box(3, 6, 27, 21, 5), WHITE)
+    c.fill(polygon([(8, 19), (14, 19), (8, 26)]), WHITE)
+    for x in (10, 15, 20):
+        c.fill(circle(x, 13.5, 1.6), rgb("#1c2533"))
+
+
+IMAGES += [
+    ("alert-bottomStripe.png", 320, 7, draw_alert_bottom_stripe),
+    ("notificationIcons/news-white.png", 30, 30, draw_notice_news),
+    ("notificationIcons/invite-white.png", 30, 30, draw_notice_invite),
+    ("notificationIcons/friendRequest-white.png", 30, 30, draw_notice_friend_request),
+    ("notificationIcons/pm-white.png", 30, 30, draw_notice_pm),
+]
+
+
 def render(job):
     index, scale, suffix = job
     entry = IMAGES[index]

@@ -2,6 +2,11 @@
 // Push notifications, simulated: registration answers with the token of the settings (push.token); incoming
 // notifications are injected by tests, or read from an inbox file (push.inbox) where each new line is one
 // notification as JSON; a notification can be handed over at launch; the badge number is kept.
+//
+// The inbox is a queue: a line written while the app runs is delivered within a second; the last line waiting
+// when the app starts is the notification it was launched from (as a tapped push would open the app), and the
+// older ones are dropped. What was read is taken out of the file when the service goes, so the next launch
+// starts from what came after.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -30,7 +35,8 @@ class Push {
 
   /// The one listener for registration and notifications.
   void setListener(std::function<void(const PushEvent&)> fn) { listener_ = std::move(fn); }
-  /// Registers; a "remoteRegistration" event with the token follows one frame later.
+  /// Registers; a "remoteRegistration" event with the token follows one frame later. With an empty push.token
+  /// the device gets no token (as when the user refuses pushes) and nothing follows.
   void registerForPush();
   /// Delivers a notification {alert, custom, ...} to the listener now.
   void deliver(const Json& payload);
@@ -45,12 +51,16 @@ class Push {
   /// The application badge number.
   int badge() const { return badge_; }
 
-  /// Watches a file: once a second, each complete new line that parses as a JSON object is delivered.
+  /// Watches a file: once a second, each complete new line that parses as a JSON object is delivered. The
+  /// last such line already in the file becomes the launch notification, unless one is set.
   void watchInbox(const std::string& path);
   /// Reads the inbox now (the watcher calls it once a second).
   void readInbox();
 
  private:
+  // Rewrites the inbox with only the lines not read yet.
+  void dropReadLines();
+
   std::function<void(const PushEvent&)> listener_;
   std::string token_;
   std::optional<Json> launch_;

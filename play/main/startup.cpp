@@ -26,6 +26,7 @@
 #include "play/main/main.h"
 #include "play/main/session.h"
 #include "play/main/signin.h"
+#include "play/notifications.h"
 #include "ui/input_field_adapter.h"
 #include "ui/sceneward.h"
 
@@ -67,25 +68,6 @@ Json decodedCustom(const Json& notice) {
   Json custom = json::member(notice, "custom");
   if (custom.is_string()) custom = engine::parseJson(custom.get_ref<const std::string&>());
   return custom.is_object() ? custom : Json();
-}
-
-void builtInRunNotice(const std::string& kind, const Json& notice) {
-  if (sceneward::getCurrScene() == "joinserver") return;
-  Json custom = decodedCustom(notice);
-  std::string t = json::string(custom, "t");
-  if (t == "news") {
-    std::string message = json::has(notice, "alert") ? json::string(notice, "alert") : json::string(notice, "message");
-    std::string url = json::string(custom, "url");
-    if (!url.empty()) {
-      creator::showAlert("News!", message, {"Later", "Check it out!"}, [url](const engine::AlertResult& r) {
-        if (r.action == "clicked" && r.index == 2) engine::native().openURL(url);
-      });
-    } else {
-      creator::showAlert("News!", message, {"Got it!"});
-    }
-    return;
-  }
-  std::cout << "notice of kind \"" << t << "\" (" << kind << ") is not routed in this build" << std::endl;
 }
 
 // The simulator environment's stand-ins for the account fields, from the build's settings.
@@ -294,7 +276,7 @@ bool registrationReleased() { return state().released; }
 
 NoticeRouter& runNoticeHook() {
   auto& r = state().router;
-  if (!r) r = builtInRunNotice;
+  if (!r) r = goToNotif::runNotice;
   return r;
 }
 
@@ -334,6 +316,7 @@ void startMain() {
   purgeTempImages();
   // Adverts exist on Android only.
   if (g.os == "Android") setupAdverts();
+  notifications::init();
   // The session controller: its app-event, signalling and plug-in listeners, and joinServer.
   registerSessionHandlers();
   plantJoinServer();

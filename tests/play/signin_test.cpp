@@ -10,6 +10,8 @@ namespace {
 
 class SignInTest : public StartupTest {
  protected:
+  // No push token: registration would send an addUser of its own beside the ones these cases count.
+  SignInTest() : StartupTest({{"push.token", ""}}) {}
   /// Records the names (and payloads) of app events as they are dispatched.
   void record(const std::vector<std::string>& names) {
     for (const auto& n : names) {

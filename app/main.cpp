@@ -6,6 +6,8 @@
 // Headless runs N virtual frames (default 1), writes the screenshot if asked, and exits. In a window the app
 // runs until the window closes, or for N frames when --frames is given. --demo shows the engine's demo scene
 // instead of the app.
+#include "play/main/main.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "app/demo_scene.h"
+#include "engine/command_line.h"
 #include "engine/paths.h"
 #include "engine/services/device.h"
 #include "engine/services/install.h"
@@ -22,51 +25,13 @@
 #include "engine/shell/screen.h"
 #include "engine/shell/window_shell.h"
 
-#include "play/main/main.h"
-
 namespace {
 
-struct Options {
-  bool headless = false;
-  bool demo = false;
-  int frames = -1;
-  std::string screenshot;
-  float windowScale = 1;
-};
+using Options = engine::CommandLineOptions;
 
 constexpr const char* kUsage =
     "usage: zondrel [--settings FILE] [--set key=value]... [--headless] [--frames N] [--screenshot FILE] "
     "[--window-scale S] [--demo]\n";
-
-bool parseOptions(const std::vector<std::string>& args, Options& o) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto next = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
-    if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--demo") {
-      o.demo = true;
-    } else if (a == "--frames") {
-      const std::string* v = next();
-      if (!v) return false;
-      o.frames = std::atoi(v->c_str());
-      if (o.frames < 0) return false;
-    } else if (a == "--screenshot") {
-      const std::string* v = next();
-      if (!v) return false;
-      o.screenshot = *v;
-    } else if (a == "--window-scale") {
-      const std::string* v = next();
-      if (!v) return false;
-      o.windowScale = std::strtof(v->c_str(), nullptr);
-      if (!(o.windowScale > 0)) return false;
-    } else {
-      std::fprintf(stderr, "zondrel: unknown option %s\n", a.c_str());
-      return false;
-    }
-  }
-  return true;
-}
 
 // A directory from a setting, else `fallback`; created if missing.
 std::string directory(const engine::Settings& s, const char* key, const std::string& fallback) {
@@ -152,8 +117,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zondrel: %s\n%s", e.what(), kUsage);
     return 2;
   }
-  if (!parseOptions(rest, o)) {
-    std::fputs(kUsage, stderr);
+  try {
+    o = engine::parseCommandLineOptions(rest);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zondrel: %s\n%s", e.what(), kUsage);
     return 2;
   }
   try {

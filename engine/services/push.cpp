@@ -28,8 +28,8 @@ void Push::deliver(const Json& payload) {
   ev.type = "remote";
   ev.payload = payload;
   if (payload.is_object()) {
-    if (payload.contains("alert") && payload["alert"].is_string()) ev.alert = payload["alert"].get<std::string>();
-    if (payload.contains("custom")) ev.custom = payload["custom"];
+    ev.alert = json::string(payload, "alert");
+    if (json::has(payload, "custom")) ev.custom = json::member(payload, "custom");
   }
   auto l = listener_;
   if (l) l(ev);
@@ -69,7 +69,7 @@ void Push::readInbox() {
     size_t nl = chunk.find('\n', start);
     std::string line = chunk.substr(start, nl - start);
     start = nl + 1;
-    Json j = Json::parse(line, nullptr, false);
+    Json j = parseJson(line);
     if (j.is_object()) deliver(j);
   }
 }

@@ -6,7 +6,8 @@
 #
 # Each run starts from the checked-in corpus (tests/fuzz/corpus/<target>/) and grows its own copy in
 # build/fuzz/corpus/<target>/; crashes, leaks and time-outs land in build/fuzz/findings/<target>/, the log in
-# build/fuzz/logs/<target>.log. The test suite replays only the checked-in corpus.
+# build/fuzz/logs/<target>.log (standard error only: the app's console lines would slow the runs down). The test
+# suite replays only the checked-in corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -30,7 +31,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$out/corpus/$t" "$out/findings/$t"
   cp -n tests/fuzz/corpus/"$t"/* "$out/corpus/$t/" 2>/dev/null || true
   "$out/tests/fuzz/fuzz_$t" -max_total_time="$secs" -max_len=65536 -timeout=20 -rss_limit_mb=4096 \
-    -print_final_stats=1 -artifact_prefix="$out/findings/$t/" "$out/corpus/$t" >"$out/logs/$t.log" 2>&1 &
+    -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$out/findings/$t/" "$out/corpus/$t" >"$out/logs/$t.log" 2>&1 &
 done
 status=0
 wait || status=$?

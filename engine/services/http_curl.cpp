@@ -242,16 +242,19 @@ class CurlHttp : public Http, public std::enable_shared_from_this<CurlHttp> {
         progress.emplace_back(t->req.progress, ev);
       }
     }
-    for (auto& [cb, ev] : progress)
-      guarded([&] { cb(ev); },
+    for (auto& report : progress) {
+      const HttpEvent& ev = report.second;
+      guarded([&] { report.first(ev); },
               [&] { return "an HTTP progress callback (request " + std::to_string(ev.requestId) + ")"; });
+    }
 
-    for (auto& [t, why] : failures) {
-      if (isCancelled(t->id)) continue;
-      HttpEvent ev = baseEvent(*t);
+    for (auto& failure : failures) {
+      const Transfer& t = *failure.first;
+      if (isCancelled(t.id)) continue;
+      HttpEvent ev = baseEvent(t);
       ev.isError = true;
-      ev.errorMessage = why;
-      if (t->req.callback) guarded([&] { t->req.callback(ev); }, [&] { return describe(t->req.url, ev); });
+      ev.errorMessage = failure.second;
+      if (t.req.callback) guarded([&] { t.req.callback(ev); }, [&] { return describe(t.req.url, ev); });
     }
     for (size_t i = 0; i < finished.size(); ++i) {
       Transfer& t = *finished[i];

@@ -16,6 +16,7 @@
 
 #include "app/demo_scene.h"
 #include "core/config.h"
+#include "engine/command_line.h"
 #include "engine/paths.h"
 #include "engine/services/device.h"
 #include "engine/services/install.h"
@@ -26,47 +27,11 @@
 
 namespace {
 
-struct Options {
-  bool headless = false;
-  bool demo = false;
-  int frames = -1;
-  std::string screenshot;
-  float windowScale = 1;
-};
+using Options = engine::CommandLineOptions;
 
 constexpr const char* kUsage =
     "usage: zondrel [--settings FILE] [--set key=value]... [--headless] [--frames N] [--screenshot FILE] "
     "[--window-scale S] [--demo]\n";
-
-bool parseOptions(const std::vector<std::string>& args, Options& o) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto next = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
-    if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--demo") {
-      o.demo = true;
-    } else if (a == "--frames") {
-      const std::string* v = next();
-      if (!v) return false;
-      o.frames = std::atoi(v->c_str());
-      if (o.frames < 0) return false;
-    } else if (a == "--screenshot") {
-      const std::string* v = next();
-      if (!v) return false;
-      o.screenshot = *v;
-    } else if (a == "--window-scale") {
-      const std::string* v = next();
-      if (!v) return false;
-      o.windowScale = std::strtof(v->c_str(), nullptr);
-      if (!(o.windowScale > 0)) return false;
-    } else {
-      std::fprintf(stderr, "zondrel: unknown option %s\n", a.c_str());
-      return false;
-    }
-  }
-  return true;
-}
 
 // A directory from a setting, else `fallback`; created if missing.
 std::string directory(const engine::Settings& s, const char* key, const std::string& fallback) {
@@ -152,8 +117,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zondrel: %s\n%s", e.what(), kUsage);
     return 2;
   }
-  if (!parseOptions(rest, o)) {
-    std::fputs(kUsage, stderr);
+  try {
+    o = engine::parseCommandLineOptions(rest);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zondrel: %s\n%s", e.what(), kUsage);
     return 2;
   }
   try {

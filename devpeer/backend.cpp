@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "devpeer/codec.h"
+#include "engine/json.h"
 
 namespace devpeer {
 namespace {
@@ -40,7 +41,7 @@ nlohmann::json parse_query(const std::string& query) {
 HttpReply reply_from_text(int status, std::string body) {
   HttpReply r;
   r.status = status;
-  auto v = nlohmann::json::parse(body, nullptr, false);
+  auto v = engine::parseJson(body);
   r.content_type = (!v.is_discarded() && v.is_structured()) ? "application/json" : "text/plain";
   r.body = std::move(body);
   return r;
@@ -92,9 +93,10 @@ HttpReply BackendCore::handle(const std::string& method, const std::string& targ
     Envelope env = decode_envelope(body, s.udid_key);
     RecordedRequest rec{env.name, env.params, path, utc_timestamp(), std::nullopt};
     if (rec.params.is_object()) {
-      if (auto it = rec.params.find(s.extra_key); it != rec.params.end()) {
-        rec.extra = it->is_string() ? it->get<std::string>() : it->dump();
-        rec.params.erase(it);
+      if (engine::json::has(rec.params, s.extra_key)) {
+        const auto& extra = engine::json::member(rec.params, s.extra_key);
+        rec.extra = extra.is_string() ? extra.get<std::string>() : extra.dump();
+        rec.params.erase(s.extra_key);
       }
     }
     bool usable = is_plain_name(env.name) && env.params.is_object();
@@ -141,7 +143,7 @@ HttpReply BackendCore::answer_for(const std::string& name, const char* fallback_
   }
   std::stringstream buf;
   buf << in.rdbuf();
-  auto value = nlohmann::json::parse(buf.str(), nullptr, false);
+  auto value = engine::parseJson(buf.str());
   if (value.is_discarded()) {
     say("fixture " + file.string() + " is not valid JSON");
     return plain(500, "Broken fixture");
@@ -179,11 +181,12 @@ void BackendCore::record(RecordedRequest request) {
     out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   }
   requests_.push_back(std::move(request));
+  while (requests_.size() > options_.memory_window) requests_.pop_front();
 }
 
 std::vector<RecordedRequest> BackendCore::requests() const {
   std::lock_guard lock(mutex_);
-  return requests_;
+  return {requests_.begin(), requests_.end()};
 }
 
 void BackendCore::clear_requests() {

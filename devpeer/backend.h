@@ -1,6 +1,7 @@
 #pragma once
 // The development backend: decodes the app's request envelope and answers from editable fixture files.
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -62,6 +63,8 @@ struct BackendOptions {
   std::uint16_t port = 0;
   /// Console output; empty means standard error.
   ConsoleSink console;
+  /// How many received requests are kept in memory (the log file gets them all).
+  std::size_t memory_window = 1000;
 };
 
 /// Transport-free request handling; safe to call from several threads.
@@ -73,7 +76,7 @@ class BackendCore {
   /// Answers one HTTP request (method upper-case, target with query).
   HttpReply handle(const std::string& method, const std::string& target, const std::string& body);
 
-  /// Every request received so far, oldest first.
+  /// The requests received most recently (at most the memory window), oldest first.
   std::vector<RecordedRequest> requests() const;
   /// Forgets the received requests.
   void clear_requests();
@@ -90,7 +93,7 @@ class BackendCore {
 
   BackendOptions options_;
   mutable std::mutex mutex_;
-  std::vector<RecordedRequest> requests_;
+  std::deque<RecordedRequest> requests_;
   std::map<std::string, Answer> answers_;
 };
 

@@ -5,8 +5,12 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/json.h"
+
 namespace devpeer {
 namespace {
+
+using nlohmann::json;
 
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -25,7 +29,7 @@ int hex_value(char c) {
 bool only_padding(std::string_view text) { return text.find_first_not_of('=') == std::string_view::npos; }
 
 nlohmann::json parse_object(const std::string& text) {
-  auto value = nlohmann::json::parse(text, nullptr, false);
+  auto value = engine::parseJson(text);
   if (value.is_discarded() || !value.is_object()) return nullptr;
   return value;
 }
@@ -160,8 +164,9 @@ Envelope decode_envelope(std::string_view body, const std::string& udid_key) {
     env.scrambled = !env.params.is_null();
   }
   if (env.params.is_object() && !udid_key.empty() && udid_key != "udid" && env.params.contains(udid_key)) {
-    env.params["udid"] = env.params[udid_key];
+    json udid = engine::json::member(env.params, udid_key);
     env.params.erase(udid_key);
+    env.params["udid"] = std::move(udid);
   }
   return env;
 }

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/json.h"
+
 // clang-format off
 #include <utility>  // Boost 1.74 asio needs std::exchange declared before it
 #include <boost/asio.hpp>
@@ -26,8 +28,16 @@ using nlohmann::json;
 bool all_text(const json& record, std::initializer_list<const char*> names) {
   if (!record.is_object()) return false;
   for (const char* n : names)
-    if (!record.contains(n) || !record[n].is_string()) return false;
+    if (!engine::json::member(record, n).is_string()) return false;
   return true;
+}
+
+// The frames kept for tests: the newest ones only, so a long-running host does not grow without end.
+constexpr std::size_t kKeptFrames = 1000;
+
+void keep(std::vector<json>& list, json frame) {
+  list.push_back(std::move(frame));
+  if (list.size() > kKeptFrames) list.erase(list.begin(), list.begin() + (list.size() - kKeptFrames));
 }
 
 json to_client(const json& peer_id, json data) {
@@ -52,15 +62,15 @@ json announced_public_data(const HostOptions& o) {
 }
 
 std::vector<json> host_replies(const HostOptions& o, const json& frame, int& answers) {
-  if (!frame.is_object() || frame.value("action", "") != "host.connect" || o.never_answer) return {};
-  const json data = frame.value("data", json::object());
-  const json peer_id = data.is_object() ? data.value("peer_id", json()) : json();
-  const json offer = data.is_object() ? data.value("data", json()) : json();
+  if (engine::json::string(frame, "action") != "host.connect" || o.never_answer) return {};
+  const json& data = engine::json::member(frame, "data");
+  const json& peer_id = engine::json::member(data, "peer_id");
+  const json& offer = engine::json::member(data, "data");
   auto deny = [&](const char* reason) {
     return std::vector<json>{to_client(peer_id, {{"msg_type", "join.deny"}, {"reason", reason}})};
   };
   if (!peer_id.is_string() || !all_text(offer, {"type", "sdp", "gcid", "nickname"})) return deny("Invalid information");
-  if (!o.password.empty() && (!offer.contains("password") || offer["password"] != o.password)) {
+  if (!o.password.empty() && engine::json::member(offer, "password") != o.password) {
     return deny("Wrong password");
   }
   int n = ++answers;
@@ -70,14 +80,22 @@ std::vector<json> host_replies(const HostOptions& o, const json& frame, int& ans
 }
 
 struct HostClient::Impl {
+  using Stream = websocket::stream<beast::tcp_stream>;
+
   HostOptions options;
   asio::io_context ioc;
-  std::unique_ptr<websocket::stream<beast::tcp_stream>> ws;
+  // Shared with the handlers of its own operations, so a stream left behind by a lost connection lives until
+  // they have all run; a handler whose stream is no longer `ws` does nothing.
+  std::shared_ptr<Stream> ws;
   beast::flat_buffer buffer;
   std::deque<std::string> outbox;
   bool writing = false;
   int answers = 0;
   std::thread thread;
+  asio::steady_timer retry{ioc};
+  std::chrono::milliseconds backoff = kFirstBackoff;
+  static constexpr std::chrono::milliseconds kFirstBackoff{100};
+  static constexpr std::chrono::milliseconds kLongestBackoff{2000};
 
   mutable std::mutex mutex;
   mutable std::condition_variable changed;
@@ -92,29 +110,45 @@ struct HostClient::Impl {
     }
   }
 
-  // Runs on the io thread only.
+  tcp::endpoint endpoint() const { return {asio::ip::make_address("127.0.0.1"), options.port}; }
+  std::string host_header() const { return "127.0.0.1:" + std::to_string(options.port); }
+
+  // Runs on the io thread only (or before it starts).
   void send(const json& frame) {
     {
       std::lock_guard<std::mutex> lock(mutex);
-      sent.push_back(frame);
+      keep(sent, frame);
     }
-    outbox.push_back(frame.dump());
+    outbox.push_back(frame.dump(-1, ' ', false, json::error_handler_t::replace));
     pump();
   }
   void pump() {
     if (writing || outbox.empty() || !ws) return;
     writing = true;
-    ws->async_write(asio::buffer(outbox.front()), [this](beast::error_code ec, std::size_t) {
+    auto conn = ws;
+    conn->async_write(asio::buffer(outbox.front()), [this, conn](beast::error_code ec, std::size_t) {
+      if (conn != ws) return;
       writing = false;
-      if (ec) return;
+      if (ec) return;  // the read side notices the end and reconnects
       outbox.pop_front();
       pump();
     });
   }
+  // A new connection announces the room again: the server keeps nothing across its restarts.
+  void opened() {
+    backoff = kFirstBackoff;
+    beast::get_lowest_layer(*ws).expires_never();
+    ws->text(true);
+    send({{"action", "host.create"}, {"data", {{"public_data", announced_public_data(options)}}}});
+    read();
+  }
   void read() {
-    ws->async_read(buffer, [this](beast::error_code ec, std::size_t) {
+    auto conn = ws;
+    conn->async_read(buffer, [this, conn](beast::error_code ec, std::size_t) {
+      if (conn != ws) return;
       if (ec) {
         say("connection ended: " + ec.message());
+        lost();
         return;
       }
       std::string text = beast::buffers_to_string(buffer.data());
@@ -123,22 +157,65 @@ struct HostClient::Impl {
       read();
     });
   }
-  void handle(const std::string& text) {
-    json frame = json::parse(text, nullptr, false);
-    if (frame.is_discarded()) return;
+  void lost() {
+    if (ws) {
+      beast::error_code ec;
+      beast::get_lowest_layer(*ws).socket().close(ec);
+    }
+    ws.reset();
+    outbox.clear();
+    writing = false;
+    buffer.consume(buffer.size());
     {
       std::lock_guard<std::mutex> lock(mutex);
-      received.push_back(frame);
-      if (frame.value("action", "") == "host.success" && frame.contains("data") && frame["data"].is_object()) {
-        const json& id = frame["data"].value("id", json());
-        room = id.is_string() ? id.get<std::string>() : id.dump();
-      }
+      room.clear();
     }
     changed.notify_all();
-    if (frame.value("action", "") == "host.success") say("room announced: " + room_id());
+    reconnect_later();
+  }
+  void reconnect_later() {
+    retry.expires_after(backoff);
+    backoff = std::min(backoff * 2, kLongestBackoff);
+    retry.async_wait([this](beast::error_code ec) {
+      if (!ec) reconnect();
+    });
+  }
+  void reconnect() {
+    auto conn = std::make_shared<Stream>(ioc);
+    ws = conn;
+    beast::get_lowest_layer(*conn).expires_after(std::chrono::seconds(5));
+    beast::get_lowest_layer(*conn).async_connect(endpoint(), [this, conn](beast::error_code ec) {
+      if (conn != ws) return;
+      if (ec) {
+        ws.reset();
+        return reconnect_later();
+      }
+      conn->async_handshake(host_header(), "/", [this, conn](beast::error_code ec) {
+        if (conn != ws) return;
+        if (ec) {
+          ws.reset();
+          return reconnect_later();
+        }
+        say("reconnected to the signalling server");
+        opened();
+      });
+    });
+  }
+  void handle(const std::string& text) {
+    json frame = engine::parseJson(text);
+    if (frame.is_discarded()) return;
+    const std::string action = engine::json::string(frame, "action");
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      keep(received, frame);
+      if (action == "host.success") room = engine::json::text(engine::json::member(frame, "data"), "id");
+    }
+    changed.notify_all();
+    if (action == "host.success") say("room announced: " + room_id());
     for (const json& reply : host_replies(options, frame, answers)) {
-      const json& d = reply["data"]["data"];
-      if (d.value("msg_type", "") == "join.deny") say("refused a joiner: " + d.value("reason", ""));
+      const json& d = engine::json::member(engine::json::member(reply, "data"), "data");
+      if (engine::json::string(d, "msg_type") == "join.deny")
+        say("refused a joiner: " + engine::json::string(d, "reason"));
       send(reply);
     }
   }
@@ -155,20 +232,16 @@ HostClient::~HostClient() { stop(); }
 void HostClient::start() {
   auto& im = *impl_;
   if (im.thread.joinable()) return;
-  im.ws = std::make_unique<websocket::stream<beast::tcp_stream>>(im.ioc);
-  tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), im.options.port);
+  im.ws = std::make_shared<Impl::Stream>(im.ioc);
   beast::get_lowest_layer(*im.ws).expires_after(std::chrono::seconds(5));
   try {
-    beast::get_lowest_layer(*im.ws).connect(ep);
-    im.ws->handshake("127.0.0.1:" + std::to_string(im.options.port), "/");
+    beast::get_lowest_layer(*im.ws).connect(im.endpoint());
+    im.ws->handshake(im.host_header(), "/");
   } catch (const std::exception& e) {
     im.ws.reset();
     throw std::runtime_error(std::string("cannot reach the signalling server: ") + e.what());
   }
-  beast::get_lowest_layer(*im.ws).expires_never();
-  im.ws->text(true);
-  im.send({{"action", "host.create"}, {"data", {{"public_data", announced_public_data(im.options)}}}});
-  im.read();
+  im.opened();
   im.thread = std::thread([&im] { im.ioc.run(); });
 }
 
@@ -177,8 +250,11 @@ void HostClient::stop() {
   if (!im.thread.joinable()) return;
   asio::post(im.ioc, [&im] {
     beast::error_code ec;
-    beast::get_lowest_layer(*im.ws).socket().shutdown(tcp::socket::shutdown_both, ec);
-    beast::get_lowest_layer(*im.ws).socket().close(ec);
+    im.retry.cancel();
+    if (im.ws) {
+      beast::get_lowest_layer(*im.ws).socket().shutdown(tcp::socket::shutdown_both, ec);
+      beast::get_lowest_layer(*im.ws).socket().close(ec);
+    }
     im.ioc.stop();
   });
   im.thread.join();

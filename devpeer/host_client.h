@@ -56,15 +56,16 @@ class HostClient {
   /// Connects to the signalling server and announces the room. Throws std::runtime_error when the server
   /// cannot be reached.
   void start();
-  /// Closes the connection (the server ends the room) and joins the thread.
+  /// Closes the connection (the server ends the room) and joins the thread. A connection lost before then is
+  /// made again (waiting 0.1 s, doubling up to 2 s between tries) and the room announced anew.
   void stop();
-  /// The room id from "host.success"; "" until it came.
+  /// The room id from the last "host.success"; "" until it came, and again while the connection is down.
   std::string room_id() const;
   /// Waits up to `limit` for "host.success"; true when the room exists.
   bool wait_for_room(std::chrono::milliseconds limit) const;
-  /// Every frame received so far, oldest first.
+  /// The frames received most recently (at most 1,000), oldest first.
   std::vector<nlohmann::json> received() const;
-  /// Every frame sent so far, oldest first (the password is never in them).
+  /// The frames sent most recently (at most 1,000), oldest first (the password is never in them).
   std::vector<nlohmann::json> sent() const;
 
  private:

@@ -60,6 +60,7 @@ class Listener {
     asio::post(ioc_, [this] {
       beast::error_code ec;
       acceptor_.close(ec);
+      retry_.cancel();
       for (auto& weak : sessions_)
         if (auto s = weak.lock()) s->shut();
     });
@@ -80,7 +81,16 @@ class Listener {
  private:
   void accept() {
     acceptor_.async_accept(ioc_, [this](beast::error_code ec, tcp::socket socket) {
-      if (ec) return;  // closed by stop()
+      if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;  // closed by stop()
+      if (ec) {
+        // Out of file descriptors (or another passing failure): the connection waits in the backlog, so
+        // wait a moment for descriptors to come free and go on accepting instead of stopping for good.
+        retry_.expires_after(std::chrono::milliseconds(100));
+        retry_.async_wait([this](beast::error_code wait_ec) {
+          if (!wait_ec && acceptor_.is_open()) accept();
+        });
+        return;
+      }
       factory_(std::move(socket));
       accept();
     });
@@ -91,6 +101,7 @@ class Listener {
   asio::io_context ioc_{1};
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_{ioc_.get_executor()};
   tcp::acceptor acceptor_{ioc_};
+  asio::steady_timer retry_{ioc_};
   std::thread thread_;
   std::uint16_t port_ = 0;
   std::vector<std::weak_ptr<Session>> sessions_;
@@ -153,6 +164,7 @@ class WsSession;
 /// Routes the hub's outgoing frames to live sessions.
 struct WsRouter {
   SignalHub& hub;
+  std::size_t send_queue_limit;
   std::map<ConnId, std::weak_ptr<WsSession>> sessions;
   void dispatch(const std::vector<Outgoing>& out);
 };
@@ -176,8 +188,18 @@ class WsSession : public Session, public std::enable_shared_from_this<WsSession>
   }
 
   void send(const std::string& text) {
-    if (gone_) return;
+    if (gone_ || gone_pending_) return;
+    queued_bytes_ += text.size();
     queue_.push_back(text);
+    // A client that does not read would otherwise make the queue grow without end.
+    if (queued_bytes_ > router_.send_queue_limit) {
+      router_.hub.say("closed connection " + std::to_string(id_) + ": it is not reading (" +
+                      std::to_string(queued_bytes_) + " bytes unsent)");
+      // Not from inside the router's dispatch loop: the session map must stay as it is while it runs.
+      asio::post(ws_.get_executor(), [self = shared_from_this()] { self->lost(); });
+      gone_pending_ = true;
+      return;
+    }
     if (queue_.size() == 1) write_next();
   }
 
@@ -208,8 +230,9 @@ class WsSession : public Session, public std::enable_shared_from_this<WsSession>
         self->lost();
         return;
       }
+      self->queued_bytes_ -= self->queue_.front().size();
       self->queue_.pop_front();
-      if (!self->queue_.empty()) self->write_next();
+      if (!self->queue_.empty() && !self->gone_pending_) self->write_next();
     });
   }
 
@@ -217,6 +240,7 @@ class WsSession : public Session, public std::enable_shared_from_this<WsSession>
     if (gone_) return;
     gone_ = true;
     queue_.clear();
+    queued_bytes_ = 0;
     shut();
     if (id_ == 0) return;
     router_.sessions.erase(id_);
@@ -227,8 +251,10 @@ class WsSession : public Session, public std::enable_shared_from_this<WsSession>
   WsRouter& router_;
   beast::flat_buffer buffer_;
   std::deque<std::string> queue_;
+  std::size_t queued_bytes_ = 0;
   ConnId id_ = 0;
   bool gone_ = false;
+  bool gone_pending_ = false;  // over the limit; lost() follows
 };
 
 void WsRouter::dispatch(const std::vector<Outgoing>& out) {
@@ -279,8 +305,8 @@ std::uint16_t BackendServer::port() const { return transport_ ? transport_->list
 // ---- signalling ----
 
 struct SignalServer::Transport {
-  explicit Transport(SignalHub& hub, std::uint16_t port)
-      : router{hub, {}}, listener(port, [this](tcp::socket socket) {
+  Transport(SignalHub& hub, std::uint16_t port, std::size_t send_queue_limit)
+      : router{hub, send_queue_limit, {}}, listener(port, [this](tcp::socket socket) {
           auto s = std::make_shared<WsSession>(std::move(socket), router);
           listener.track(s);
           s->run();
@@ -290,13 +316,15 @@ struct SignalServer::Transport {
 };
 
 SignalServer::SignalServer(SignalOptions options)
-    : hub_(options.log_file, options.console), wanted_port_(options.port) {}
+    : hub_(options.log_file, options.console, options.memory_window),
+      wanted_port_(options.port),
+      send_queue_limit_(options.send_queue_limit) {}
 
 SignalServer::~SignalServer() { stop(); }
 
 std::uint16_t SignalServer::start() {
   stop();
-  transport_ = std::make_unique<Transport>(hub_, wanted_port_);
+  transport_ = std::make_unique<Transport>(hub_, wanted_port_, send_queue_limit_);
   try {
     return transport_->listener.start();
   } catch (...) {

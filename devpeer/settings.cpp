@@ -1,34 +1,24 @@
 #include "devpeer/settings.h"
 
+#include <cmath>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "devpeer/codec.h"
+#include "engine/json.h"
 
 namespace devpeer {
 namespace {
 
-std::string unhashed(const nlohmann::json& doc, const char* key) {
-  auto it = doc.find(key);
-  if (it == doc.end() || !it->is_string()) return {};
-  return b64unhash(it->get<std::string>());
-}
+std::string unhashed(const nlohmann::json& doc, const char* key) { return b64unhash(engine::json::string(doc, key)); }
 
 std::uint16_t port_of(const nlohmann::json& doc, const char* key, std::uint16_t fallback) {
-  auto it = doc.find(key);
-  if (it == doc.end()) return fallback;
-  long v = -1;
-  if (it->is_number_integer()) {
-    v = it->get<long>();
-  } else if (it->is_string()) {
-    try {
-      v = std::stol(it->get<std::string>());
-    } catch (const std::exception&) {
-      v = -1;
-    }
-  }
-  return (v > 0 && v < 65536) ? static_cast<std::uint16_t>(v) : fallback;
+  const auto& v = engine::json::member(doc, key);
+  auto n = engine::json::numberOf(v);
+  if (!n || *n < 1 || *n > 65535 || *n != std::trunc(*n)) return fallback;
+  return static_cast<std::uint16_t>(*n);
 }
 
 }  // namespace
@@ -52,21 +42,24 @@ std::string url_path(const std::string& url) {
 }
 
 PeerSettings load_settings(const std::filesystem::path& file) {
-  std::ifstream in(file);
+  std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read settings file " + file.string());
-  auto doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object())
-    throw std::runtime_error("settings file is not a JSON object: " + file.string());
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  auto doc = engine::parseJsonReporting(text, error);
+  if (!doc) throw std::runtime_error("settings file " + file.string() + " is not valid JSON: " + error);
+  if (!doc->is_object()) throw std::runtime_error("settings file is not a JSON object: " + file.string());
 
   PeerSettings s;
-  std::string first = unhashed(doc, "endpointFirst");
-  std::string last = unhashed(doc, "endpointLast");
+  const nlohmann::json& d = *doc;
+  std::string first = unhashed(d, "endpointFirst");
+  std::string last = unhashed(d, "endpointLast");
   // The app joins the endpoint from two stored pieces around its version number.
   if (!first.empty() || !last.empty()) s.endpoint_path = url_path(first + "101" + last);
-  if (auto v = unhashed(doc, "requestUdidKey"); !v.empty()) s.udid_key = v;
-  if (auto v = unhashed(doc, "requestExtraKey"); !v.empty()) s.extra_key = v;
-  s.backend_port = port_of(doc, "devBackendPort", s.backend_port);
-  s.signalling_port = port_of(doc, "signallingPort", s.signalling_port);
+  if (auto v = unhashed(d, "requestUdidKey"); !v.empty()) s.udid_key = v;
+  if (auto v = unhashed(d, "requestExtraKey"); !v.empty()) s.extra_key = v;
+  s.backend_port = port_of(d, "devBackendPort", s.backend_port);
+  s.signalling_port = port_of(d, "signallingPort", s.signalling_port);
   return s;
 }
 

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "devpeer/codec.h"
+#include "engine/json.h"
 
 namespace devpeer {
 namespace {
@@ -17,23 +18,16 @@ std::string frame(const std::string& action, const json& data) {
   return f.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-std::string text_of(const json& obj, const char* key) {
-  if (!obj.is_object()) return {};
-  auto it = obj.find(key);
-  return (it != obj.end() && it->is_string()) ? it->get<std::string>() : std::string{};
-}
+std::string text_of(const json& obj, const char* key) { return engine::json::string(obj, key); }
 
 // Room ids are ours (text), but a client may echo one back as a number.
-std::string id_text(const json& v) {
-  if (v.is_string()) return v.get<std::string>();
-  if (v.is_number_integer()) return std::to_string(v.get<long long>());
-  return {};
-}
+std::string id_text(const json& v) { return engine::json::wholeNumberId(v).value_or(""); }
 
 }  // namespace
 
-SignalHub::SignalHub(std::filesystem::path log_file, std::function<void(const std::string&)> console)
-    : log_file_(std::move(log_file)), console_(std::move(console)) {}
+SignalHub::SignalHub(std::filesystem::path log_file, std::function<void(const std::string&)> console,
+                     std::size_t memory_window)
+    : log_file_(std::move(log_file)), console_(std::move(console)), memory_window_(memory_window) {}
 
 void SignalHub::say(const std::string& line) const {
   if (console_) {
@@ -54,7 +48,8 @@ std::vector<Outgoing> SignalHub::receive(ConnId conn, const std::string& text) {
   std::lock_guard lock(mutex_);
   std::vector<Outgoing> out;
   ReceivedFrame rec{conn, text, utc_timestamp()};
-  json msg = json::parse(text, nullptr, false);
+  // Bounded: a frame nested thousands deep would otherwise overflow the stack when a room listing it is sent.
+  json msg = engine::parseJson(text);
   if (!log_file_.empty()) {
     json line = {{"conn", conn}, {"time", rec.time}};
     // Room passwords travel in frames; the log keeps their shape, not their value.
@@ -66,19 +61,20 @@ std::vector<Outgoing> SignalHub::receive(ConnId conn, const std::string& text) {
     std::ofstream(log_file_, std::ios::app) << line.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
   }
   frames_.push_back(std::move(rec));
+  while (frames_.size() > memory_window_) frames_.pop_front();
 
-  if (msg.is_discarded() || !msg.is_object() || !msg.contains("action") || !msg["action"].is_string()) {
+  const std::string action = engine::json::string(msg, "action");
+  if (action.empty()) {
     say("dropped a frame without JSON action from connection " + std::to_string(conn));
     return out;
   }
-  const std::string action = msg["action"].get<std::string>();
-  const json data = msg.value("data", json());
+  const json& data = engine::json::member(msg, "data");
   say("connection " + std::to_string(conn) + ": " + action);
 
   if (action == "room.list") {
     out.push_back({conn, frame("room.list", rooms_unlocked())});
   } else if (action == "host.create") {
-    if (!data.is_object() || !data.contains("public_data") || !data["public_data"].is_object()) {
+    if (!engine::json::member(data, "public_data").is_object()) {
       say("host.create without public_data dropped");
       return out;
     }
@@ -87,7 +83,7 @@ std::vector<Outgoing> SignalHub::receive(ConnId conn, const std::string& text) {
     Room room;
     room.id = std::to_string(next_room_++);
     room.host = conn;
-    room.public_data = data["public_data"];
+    room.public_data = engine::json::member(data, "public_data");
     room.hoster = text_of(room.public_data, "udid");
     room.host_nickname = text_of(room.public_data, "nickname");
     std::string id = room.id;
@@ -101,7 +97,7 @@ std::vector<Outgoing> SignalHub::receive(ConnId conn, const std::string& text) {
       broadcast_update(out);
     }
   } else if (action == "join.connect") {
-    std::string room_id = data.is_object() && data.contains("room_id") ? id_text(data["room_id"]) : std::string{};
+    std::string room_id = id_text(engine::json::member(data, "room_id"));
     auto it = rooms_.find(room_id);
     if (it == rooms_.end() || it->second.host == conn) {
       say("join.connect for no joinable room dropped");
@@ -130,7 +126,7 @@ std::vector<Outgoing> SignalHub::receive(ConnId conn, const std::string& text) {
       say("toclient.message to a peer outside the sender's room dropped");
       return out;
     }
-    json inner = data.value("data", json());
+    json inner = engine::json::member(data, "data");
     out.push_back({pit->second.conn, frame("join.message", {{"data", inner}})});
     // A refused joiner is no longer in the room.
     if (text_of(inner, "msg_type") == "join.deny") {
@@ -168,11 +164,14 @@ std::vector<Outgoing> SignalHub::close(ConnId conn) {
 }
 
 json SignalHub::record_of(const Room& room) const {
+  // One connection is one player. A joiner's gcid is only its claim: one that is empty or already listed
+  // (the host's udid, another joiner's) is listed under the joiner's own peer id, never over the other entry.
   json players = json::object();
   if (!room.hoster.empty()) players[room.hoster] = room.host_nickname;
   for (const auto& pid : room.peers) {
     const Peer& p = peers_.at(pid);
-    if (!p.udid.empty()) players[p.udid] = p.nickname;
+    const std::string& key = (p.udid.empty() || players.contains(p.udid)) ? pid : p.udid;
+    players[key] = p.nickname;
   }
   // The host counts as a player: a room holds four, the host and three joiners.
   return {{"id", room.id},
@@ -195,7 +194,7 @@ json SignalHub::rooms() const {
 
 std::vector<ReceivedFrame> SignalHub::frames() const {
   std::lock_guard lock(mutex_);
-  return frames_;
+  return {frames_.begin(), frames_.end()};
 }
 
 std::size_t SignalHub::connections() const {

@@ -1,6 +1,7 @@
 #pragma once
 // Room bookkeeping and relaying of the signalling server, free of any transport.
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -36,8 +37,13 @@ struct ReceivedFrame {
 /// Keeps rooms and decides who gets which frame. Thread-safe.
 class SignalHub {
  public:
-  /// `log_file`, when not empty, gets every received frame as one JSON line.
-  explicit SignalHub(std::filesystem::path log_file = {}, std::function<void(const std::string&)> console = {});
+  /// `log_file`, when not empty, gets every received frame as one JSON line; only the last `memory_window`
+  /// frames are also kept in memory.
+  explicit SignalHub(std::filesystem::path log_file = {}, std::function<void(const std::string&)> console = {},
+                     std::size_t memory_window = kDefaultMemoryWindow);
+
+  /// How many received frames are kept in memory by default.
+  static constexpr std::size_t kDefaultMemoryWindow = 1000;
 
   /// Registers a new connection and returns its handle.
   ConnId open();
@@ -48,10 +54,12 @@ class SignalHub {
 
   /// All rooms as the "room.list" answer lists them.
   nlohmann::json rooms() const;
-  /// Every frame received so far, oldest first.
+  /// The frames received most recently (at most the memory window), oldest first.
   std::vector<ReceivedFrame> frames() const;
   /// Number of open connections.
   std::size_t connections() const;
+  /// Writes one console line.
+  void say(const std::string& line) const;
 
  private:
   struct Peer {
@@ -76,10 +84,10 @@ class SignalHub {
   bool drop_peer(const std::string& peer_id, bool tell_host, std::vector<Outgoing>& out);
   std::string room_of_host(ConnId conn) const;
   std::string peer_of_joiner(ConnId conn) const;
-  void say(const std::string& line) const;
 
   std::filesystem::path log_file_;
   std::function<void(const std::string&)> console_;
+  std::size_t memory_window_;
   mutable std::mutex mutex_;
   ConnId next_conn_ = 1;
   std::uint64_t next_room_ = 1;
@@ -88,7 +96,7 @@ class SignalHub {
   std::map<std::string, Room> rooms_;
   std::map<std::string, Peer> peers_;
   std::vector<std::string> room_order_;  // creation order, for stable listing
-  std::vector<ReceivedFrame> frames_;
+  std::deque<ReceivedFrame> frames_;
 };
 
 /// How a signalling server is set up.
@@ -99,6 +107,10 @@ struct SignalOptions {
   std::filesystem::path log_file;
   /// Console output; empty means standard error.
   std::function<void(const std::string&)> console;
+  /// How many received frames the hub keeps in memory.
+  std::size_t memory_window = SignalHub::kDefaultMemoryWindow;
+  /// A connection whose unsent frames pass this many bytes is closed: it is not reading.
+  std::size_t send_queue_limit = 8 * 1024 * 1024;
 };
 
 /// The hub on a loopback WebSocket listener, served from a thread of its own.
@@ -124,6 +136,7 @@ class SignalServer {
   struct Transport;
   SignalHub hub_;
   std::uint16_t wanted_port_;
+  std::size_t send_queue_limit_;
   std::unique_ptr<Transport> transport_;
 };
 

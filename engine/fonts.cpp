@@ -82,7 +82,9 @@ std::string resolveFontPath(const std::string& name) {
 
 void* openFont(const std::string& fontPath, int pixelSize) {
   static std::mutex mu;
-  static std::map<std::pair<std::string, int>, TTF_Font*> cache;
+  // Open fonts are kept for the whole run. The map is never destroyed, so they stay reachable to the end
+  // (a map torn down at exit would leave them looking leaked to the leak checker).
+  static auto& cache = *new std::map<std::pair<std::string, int>, TTF_Font*>;
   std::lock_guard lock(mu);
   if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
   pixelSize = std::max(1, pixelSize);

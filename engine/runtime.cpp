@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/display.h"
+#include "engine/guard.h"
 #include "engine/timer.h"
 #include "engine/touch.h"
 #include "engine/transition.h"
@@ -118,7 +119,7 @@ void Runtime::runFrame() {
   // 1. I/O, then what arrived, in arrival order.
   for (size_t i = 0; i < pollers_.size(); ++i) {
     auto fn = pollers_[i].fn;  // a poller may add or remove pollers
-    if (fn) fn();
+    if (fn) guarded(fn, [] { return std::string("a poller"); });
   }
   std::erase_if(pollers_, [](const Poller& p) { return !p.fn; });
   std::vector<std::function<void()>> batch;
@@ -126,7 +127,8 @@ void Runtime::runFrame() {
     std::lock_guard lock(postMutex_);
     batch.swap(posted_);
   }
-  for (auto& fn : batch) fn();
+  // Each arrival is handled on its own: one that throws is reported and the rest of the batch still runs.
+  for (auto& fn : batch) guarded(fn, [] { return std::string("handling a queued arrival"); });
 
   // 2. Timers, 3. sprites and tweens.
   timers_->fire(now_);
@@ -137,7 +139,8 @@ void Runtime::runFrame() {
   FrameEvent ev{now_, frame_};
   auto snapshot = frameListeners_;
   for (auto& l : snapshot)
-    if (!l->removed && l->fn) l->fn(ev);
+    if (!l->removed && l->fn)
+      guarded([&] { l->fn(ev); }, [&] { return "an enterFrame listener (frame " + std::to_string(ev.frame) + ")"; });
   std::erase_if(frameListeners_, [](const auto& l) { return l->removed; });
 
   // 5. Draw.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/guard.h"
 #include "engine/runtime.h"
 
 namespace engine {
@@ -47,7 +48,14 @@ void TimerSystem::fire(double now) {
     t->due_ = next <= now ? now + std::max(t->delay, 1e-6) : next;
     if (t->fn) {
       auto fn = t->fn;  // the callback may cancel its own timer
-      fn(TimerEvent{t->count_, now});
+      guarded(
+          [&] {
+            fn(TimerEvent{t->count_, now});
+          },
+          [&] {
+            return "a timer callback (delay " + std::to_string(t->delay) + " ms, firing " + std::to_string(t->count_) +
+                   ")";
+          });
     }
   }
   std::erase_if(timers_, [](const TimerPtr& t) { return t->isDone(); });

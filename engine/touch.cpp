@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/guard.h"
 #include "engine/runtime.h"
 
 namespace engine {
@@ -41,6 +42,12 @@ bool collect(const ObjectPtr& o, float x, float y, const Bounds* clip, bool forT
   if (!o->contentBounds().contains(x, y)) return false;
   if (listens(*o, forTap)) out.push_back(o);
   return true;
+}
+
+std::string describeTouch(const TouchEvent& e) {
+  std::string id = e.target ? e.target->id : std::string();
+  return "a touch listener on \"" + id + "\" (phase " + e.phase + " at " + std::to_string(e.x) + "," +
+         std::to_string(e.y) + ")";
 }
 
 }  // namespace
@@ -107,12 +114,15 @@ void TouchDispatcher::deliver(const RawTouch& t) {
   }
   if (owner) {
     e.target = owner;
-    owner->dispatchTouch(e);
+    guarded([&] { owner->dispatchTouch(e); }, [&] { return describeTouch(e); });
   } else {
     for (auto& candidate : hitTest(t.x, t.y)) {
       if (candidate->isRemoved()) continue;
       e.target = candidate;
-      if (candidate->dispatchTouch(e)) break;
+      // A listener that throws counts as having taken the touch, so nothing beneath acts on it as well.
+      bool taken = true;
+      guarded([&] { taken = candidate->dispatchTouch(e); }, [&] { return describeTouch(e); });
+      if (taken) break;
     }
   }
 
@@ -127,7 +137,13 @@ void TouchDispatcher::deliver(const RawTouch& t) {
       for (auto& candidate : hitTest(t.x, t.y, true)) {
         if (candidate->isRemoved()) continue;
         te.target = candidate;
-        if (candidate->dispatchTap(te)) break;
+        bool taken = true;
+        guarded([&] { taken = candidate->dispatchTap(te); },
+                [&] {
+                  return "a tap listener on \"" + candidate->id + "\" at " + std::to_string(te.x) + "," +
+                         std::to_string(te.y);
+                });
+        if (taken) break;
       }
     }
   }

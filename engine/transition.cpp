@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/guard.h"
 #include "engine/runtime.h"
 
 namespace engine {
 namespace {
+
+std::string tagOf(const std::string& tag) { return tag.empty() ? std::string() : " (tag \"" + tag + "\")"; }
 
 enum Prop { kX, kY, kAlpha, kXScale, kYScale, kWidth, kHeight, kMaskX, kMaskY };
 
@@ -114,8 +117,11 @@ void TweenSystem::finish(const TweenPtr& t, TweenEnd why) {
   if (t->done_) return;
   t->done_ = true;
   ObjectPtr target = t->target_.lock();
-  if (why == TweenEnd::Completed && t->params_.onComplete) t->params_.onComplete(target);
-  if (t->params_.onEnd) t->params_.onEnd(why);
+  // onEnd runs even when onComplete throws: whatever the app hung on the tween must still be released.
+  if (why == TweenEnd::Completed && t->params_.onComplete)
+    guarded([&] { t->params_.onComplete(target); }, [&] { return "a tween's onComplete" + tagOf(t->params_.tag); });
+  if (t->params_.onEnd)
+    guarded([&] { t->params_.onEnd(why); }, [&] { return "a tween's onEnd" + tagOf(t->params_.tag); });
 }
 
 void TweenSystem::cancel(const TweenPtr& t) {
@@ -162,7 +168,8 @@ void TweenSystem::advance(double now) {
       t->started_ = true;
       if (!t->isFrom_)
         for (auto [prop, v] : targets(t->params_)) t->channels_.push_back({prop, read(*target, prop), v});
-      if (t->params_.onStart) t->params_.onStart(target);
+      if (t->params_.onStart)
+        guarded([&] { t->params_.onStart(target); }, [&] { return "a tween's onStart" + tagOf(t->params_.tag); });
       if (t->done_) continue;
     }
     double progress = t->params_.time <= 0 ? 1.0 : elapsed / t->params_.time;

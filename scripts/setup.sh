@@ -8,6 +8,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libcurl4-openssl-dev libboost-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   fonts-dejavu-core fonts-roboto fonts-open-sans fonts-liberation2 fonts-font-awesome
   xvfb xauth xfonts-base x11-apps imagemagick xdotool
 )

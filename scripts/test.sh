@@ -7,6 +7,7 @@ jobs=$(nproc)
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Asan -DZONDREL_BENCH=OFF >/dev/null
 cmake --build build/test -j"$jobs"
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy TZ=UTC
-export ASAN_OPTIONS=detect_leaks=0
+# Leaks are reported; only the font libraries' deliberate caches are ignored.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 cd build/test
 ctest -j"$jobs" --output-on-failure --timeout 300

@@ -215,5 +215,38 @@ TEST(DevpeerFixtures, ShippedFixturesParseAndCarryTheKeysTheAppReads) {
   for (const char* word : {"checkIfBanned", "hasJoinedServer", "banUser"}) EXPECT_TRUE(all[word].is_string()) << word;
 }
 
+TEST_F(DevpeerBackend, ABodyNestedThousandsDeepIsRefusedAndTheBackendGoesOn) {
+  const std::string deep = "{\"a\":" + std::string(3000, '[') + std::string(3000, ']') + "}";
+  for (bool scrambled : {false, true}) {
+    SCOPED_TRACE(scrambled);
+    std::string body = "addUser=" + percent_encode(scrambled ? b64hash(deep) : deep);
+    auto res = http(port_, "POST", "/app/v101/request.php", body);
+    EXPECT_EQ(res.status, 400);
+  }
+  // Still answering.
+  auto res = http(port_, "POST", "/app/v101/request.php", envelope("getAppInfo", {{"zuid", "G:1"}}, true));
+  EXPECT_EQ(res.status, 200);
+  EXPECT_EQ(nlohmann::json::parse(res.body)["pmPollingTime"], 5000);
+}
+
+TEST_F(DevpeerBackend, EveryRequestGoesToTheLogButOnlyAWindowStaysInMemory) {
+  BackendOptions opt;
+  opt.fixtures = dir_ / "fixtures";
+  opt.log_file = dir_ / "window.log";
+  opt.console = [](const std::string&) {};
+  opt.memory_window = 5;
+  BackendCore core(opt);
+  for (int i = 0; i < 12; ++i)
+    core.handle("POST", "/app/v101/request.php", envelope("ping", {{"n", i}, {"zuid", "G:1"}}, false));
+  auto kept = core.requests();
+  ASSERT_EQ(kept.size(), 5u);
+  EXPECT_EQ(kept.front().params["n"], 7);  // the newest five
+  EXPECT_EQ(kept.back().params["n"], 11);
+  std::ifstream log(dir_ / "window.log");
+  int lines = 0;
+  for (std::string line; std::getline(log, line);) ++lines;
+  EXPECT_EQ(lines, 12);
+}
+
 }  // namespace
 }  // namespace devpeer

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "client.h"
 #include "devpeer/signal_hub.h"
@@ -241,6 +245,64 @@ TEST_F(DevpeerSignalHub, DeniedJoinerLeavesTheRoomAndSecondAnnouncementReplacesT
   ASSERT_EQ(hub_.rooms().size(), 1u);
   EXPECT_EQ(hub_.rooms()[0]["id"], second);
   EXPECT_EQ(hub_.rooms()[0]["connected"], 1);
+}
+
+TEST_F(DevpeerSignal, AHostCreateNestedThousandsDeepIsDroppedAndListingGoesOn) {
+  WsClient evil(port_), other(port_);
+  std::string deep = std::string(3000, '[') + std::string(3000, ']');
+  evil.send_text(R"({"action":"host.create","data":{"public_data":{"serverDesc":)" + deep + "}}}");
+  json list = room_list(other);  // the server is still there and lists nothing
+  EXPECT_EQ(list, json::array());
+  EXPECT_EQ(server_->hub().connections(), 2u);
+}
+
+TEST_F(DevpeerSignal, AJoinerCannotOverwriteAnotherPlayersEntry) {
+  WsClient host(port_), first(port_), impostor(port_);
+  std::string id = host_room(host, "G:host", "Hosty");
+  first.send("join.connect", join_data(id, "G:joe", "Joe"));
+  host.read_action("host.connect");
+  // Claims of the host's udid and of the first joiner's gcid, one connection after another.
+  impostor.send("join.connect", join_data(id, "G:host", "Evil"));
+  std::string peer = host.read_action("host.connect")["data"]["peer_id"];
+  json players = room_list(host)[0]["players"];
+  EXPECT_EQ(players["G:host"], "Hosty");
+  EXPECT_EQ(players["G:joe"], "Joe");
+  EXPECT_EQ(players[peer], "Evil");  // listed as itself
+  EXPECT_EQ(players.size(), 3u);
+
+  impostor.send("join.connect", join_data(id, "G:joe", "Evil"));
+  std::string peer2 = host.read_action("host.connect")["data"]["peer_id"];
+  players = room_list(host)[0]["players"];
+  EXPECT_EQ(players["G:joe"], "Joe");
+  EXPECT_EQ(players[peer2], "Evil");
+  EXPECT_EQ(room_list(host)[0]["connected"], 3);
+}
+
+TEST_F(DevpeerSignal, FieldsOfTheWrongTypeAreDroppedNotThrown) {
+  WsClient c(port_);
+  for (const char* text : {R"({"action":5})", R"({"action":"host.create","data":[1]})",
+                           R"({"action":"join.connect","data":{"room_id":1e300}})",
+                           R"({"action":"toclient.message","data":{"peer_id":[]}})", "[]", "null"}) {
+    c.send_text(text);
+  }
+  EXPECT_EQ(room_list(c), json::array());
+}
+
+TEST(DevpeerSignalMemory, OnlyAWindowOfFramesStaysInMemoryWhileTheLogGetsThemAll) {
+  auto log = std::filesystem::temp_directory_path() / ("devpeer-hub-" + std::to_string(::getpid()) + ".log");
+  std::filesystem::remove(log);
+  SignalHub hub(
+      log, [](const std::string&) {}, 4);
+  ConnId c = hub.open();
+  for (int i = 0; i < 10; ++i) hub.receive(c, R"({"action":"room.list","n":)" + std::to_string(i) + "}");
+  auto kept = hub.frames();
+  ASSERT_EQ(kept.size(), 4u);
+  EXPECT_NE(kept.front().text.find("\"n\":6"), std::string::npos);
+  std::ifstream in(log);
+  int lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  EXPECT_EQ(lines, 10);
+  std::filesystem::remove(log);
 }
 
 }  // namespace

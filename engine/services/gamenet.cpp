@@ -64,17 +64,17 @@ std::string GameNetwork::scoresPath() const { return pathFor(kScoresFile, BaseDi
 
 int64_t GameNetwork::highScore(const std::string& leaderboardId) const {
   auto text = files::readPath(scoresPath());
-  Json j = text ? Json::parse(*text, nullptr, false) : Json();
-  if (!j.is_object() || !j.contains(leaderboardId) || !j[leaderboardId].is_number()) return 0;
-  return j[leaderboardId].get<int64_t>();
+  Json j = text ? parseJson(*text) : Json();
+  return json::integer(j, leaderboardId, 0);
 }
 
 void GameNetwork::setHighScore(const std::string& leaderboardId, int64_t value, GameNetListener listener) {
   auto text = files::readPath(scoresPath());
-  Json j = text ? Json::parse(*text, nullptr, false) : Json::object();
+  Json j = text ? parseJson(*text) : Json::object();
   if (!j.is_object()) j = Json::object();
   bool ok = true;
-  if (!j.contains(leaderboardId) || !j[leaderboardId].is_number() || j[leaderboardId].get<int64_t>() < value) {
+  const Json& kept = json::member(j, leaderboardId);
+  if (!kept.is_number() || json::toInteger(kept, 0) < value) {
     j[leaderboardId] = value;
     ok = files::writePath(scoresPath(), j.dump(2));
   }

@@ -67,8 +67,12 @@ Http& http();
 /// line break, file name with a path in it, address that is not http or https).
 std::string validateHttpRequest(const HttpRequest& req);
 
-/// The real client on curl's multi interface, driven from a runtime poller.
-std::shared_ptr<Http> makeCurlHttp();
+/// Largest answer body kept by default (32 MB); the setting "httpMaxAnswerBytes" changes it.
+inline constexpr int64_t kDefaultHttpMaxAnswerBytes = 32 * 1024 * 1024;
+
+/// The real client on curl's multi interface, driven from a runtime poller. An answer body longer than
+/// `maxAnswerBytes` (in memory or into a download's file) ends the request as an error (status -1).
+std::shared_ptr<Http> makeCurlHttp(int64_t maxAnswerBytes = kDefaultHttpMaxAnswerBytes);
 
 /// A test double: requests wait until the test completes or fails them.
 class FakeHttp : public Http {

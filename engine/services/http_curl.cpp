@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/guard.h"
 #include "engine/runtime.h"
 #include "engine/services/files.h"
 #include "engine/services/http.h"
@@ -26,6 +27,9 @@ struct Transfer {
   std::string partPath;   // download side file, renamed into place on success
   FILE* out = nullptr;
   bool writeFailed = false;
+  int64_t maxBytes = 0;  // answer bodies longer than this are refused
+  int64_t written = 0;   // body bytes received so far
+  bool tooLarge = false;
   int64_t now = 0, total = 0, reported = -1;
   char errbuf[CURL_ERROR_SIZE] = {0};
 
@@ -40,6 +44,12 @@ struct Transfer {
 size_t onWrite(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
   size_t len = size * n;
+  // A server (or anything between) can send without end: stop at the limit instead of holding it all.
+  if (t->written + static_cast<int64_t>(len) > t->maxBytes) {
+    t->tooLarge = true;
+    return 0;
+  }
+  t->written += static_cast<int64_t>(len);
   if (t->out) {
     if (fwrite(data, 1, len, t->out) != len) {
       t->writeFailed = true;
@@ -62,7 +72,8 @@ int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ulto
 
 class CurlHttp : public Http, public std::enable_shared_from_this<CurlHttp> {
  public:
-  CurlHttp() {
+  explicit CurlHttp(int64_t maxAnswerBytes)
+      : maxAnswerBytes_(maxAnswerBytes > 0 ? maxAnswerBytes : kDefaultHttpMaxAnswerBytes) {
     static const bool inited = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
     (void)inited;
     multi_ = curl_multi_init();
@@ -81,6 +92,7 @@ class CurlHttp : public Http, public std::enable_shared_from_this<CurlHttp> {
     auto t = std::make_unique<Transfer>();
     t->id = id;
     t->req = std::move(req);
+    t->maxBytes = maxAnswerBytes_;
     if (std::string why = prepare(*t); !why.empty()) {
       failLater(std::move(t), why);
       return id;
@@ -146,6 +158,8 @@ class CurlHttp : public Http, public std::enable_shared_from_this<CurlHttp> {
     long timeout = r.timeoutMs > 0 ? r.timeoutMs : 90000;
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeout);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeout);
+    // Refused before a byte of the body comes when the server announces a longer one.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBytes));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, static_cast<void*>(&t));
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
@@ -175,6 +189,11 @@ class CurlHttp : public Http, public std::enable_shared_from_this<CurlHttp> {
     std::shared_ptr<Transfer> shared(std::move(t));
     // Completions of refused requests still come on a later frame, like every other answer.
     lateFailures_.push_back({shared, std::move(why)});
+  }
+
+  static std::string describe(const std::string& url, const HttpEvent& ev) {
+    return "an HTTP callback (request " + std::to_string(ev.requestId) + ", " + url + ", status " +
+           std::to_string(ev.status) + ")";
   }
 
   static HttpEvent baseEvent(const Transfer& t) {
@@ -223,19 +242,24 @@ class CurlHttp : public Http, public std::enable_shared_from_this<CurlHttp> {
         progress.emplace_back(t->req.progress, ev);
       }
     }
-    for (auto& [cb, ev] : progress) cb(ev);
+    for (auto& report : progress) {
+      const HttpEvent& ev = report.second;
+      guarded([&] { report.first(ev); },
+              [&] { return "an HTTP progress callback (request " + std::to_string(ev.requestId) + ")"; });
+    }
 
-    for (auto& [t, why] : failures) {
-      if (isCancelled(t->id)) continue;
-      HttpEvent ev = baseEvent(*t);
+    for (auto& failure : failures) {
+      const Transfer& t = *failure.first;
+      if (isCancelled(t.id)) continue;
+      HttpEvent ev = baseEvent(t);
       ev.isError = true;
-      ev.errorMessage = why;
-      if (t->req.callback) t->req.callback(ev);
+      ev.errorMessage = failure.second;
+      if (t.req.callback) guarded([&] { t.req.callback(ev); }, [&] { return describe(t.req.url, ev); });
     }
     for (size_t i = 0; i < finished.size(); ++i) {
       Transfer& t = *finished[i];
       HttpEvent ev = finish(t, codes[i]);
-      if (t.req.callback) t.req.callback(ev);
+      if (t.req.callback) guarded([&] { t.req.callback(ev); }, [&] { return describe(t.req.url, ev); });
     }
   }
 
@@ -252,6 +276,9 @@ class CurlHttp : public Http, public std::enable_shared_from_this<CurlHttp> {
       ev.status = -1;
       ev.errorMessage = t.errbuf[0] ? t.errbuf : curl_easy_strerror(code);
       if (t.writeFailed) ev.errorMessage = "cannot write " + t.req.downloadTo->filename;
+      if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        ev.errorMessage = "answer larger than " + std::to_string(t.maxBytes) + " bytes";
+      t.received.clear();
       return ev;
     }
     ev.status = static_cast<int>(status);
@@ -274,6 +301,7 @@ class CurlHttp : public Http, public std::enable_shared_from_this<CurlHttp> {
     return ev;
   }
 
+  int64_t maxAnswerBytes_;
   CURLM* multi_ = nullptr;
   int pollerId_ = 0;
   int nextId_ = 1;
@@ -284,6 +312,6 @@ class CurlHttp : public Http, public std::enable_shared_from_this<CurlHttp> {
 
 }  // namespace
 
-std::shared_ptr<Http> makeCurlHttp() { return std::make_shared<CurlHttp>(); }
+std::shared_ptr<Http> makeCurlHttp(int64_t maxAnswerBytes) { return std::make_shared<CurlHttp>(maxAnswerBytes); }
 
 }  // namespace engine

@@ -1,3 +1,4 @@
+#include "engine/guard.h"
 #include "engine/runtime.h"
 #include "engine/services/files.h"
 #include "engine/services/http.h"
@@ -101,7 +102,9 @@ bool FakeHttp::complete(int id, int status, const std::string& body) {
   }
   // Copy the callback out: it may make new requests, which can move the call records.
   auto cb = c->request.callback;
-  if (cb) cb(ev);
+  std::string url = c->request.url;
+  if (cb)
+    guarded([&] { cb(ev); }, [&] { return "an HTTP callback (request " + std::to_string(id) + ", " + url + ")"; });
   return true;
 }
 
@@ -116,7 +119,9 @@ bool FakeHttp::fail(int id, const std::string& message) {
   ev.isError = true;
   ev.errorMessage = message;
   auto cb = c->request.callback;
-  if (cb) cb(ev);
+  std::string url = c->request.url;
+  if (cb)
+    guarded([&] { cb(ev); }, [&] { return "an HTTP callback (request " + std::to_string(id) + ", " + url + ")"; });
   return true;
 }
 
@@ -130,7 +135,7 @@ bool FakeHttp::reportProgress(int id, int64_t transferred, int64_t estimated) {
   ev.bytesTransferred = transferred;
   ev.bytesEstimated = estimated;
   auto cb = c->request.progress;
-  cb(ev);
+  guarded([&] { cb(ev); }, [&] { return "an HTTP progress callback (request " + std::to_string(id) + ")"; });
   return true;
 }
 

@@ -30,7 +30,7 @@ void provideShared(const Settings& s) {
 
 void installRealServices(const Settings& s) {
   provideShared(s);
-  rt().provide<Http>(makeCurlHttp());
+  rt().provide<Http>(makeCurlHttp(s.getInt("httpMaxAnswerBytes", kDefaultHttpMaxAnswerBytes)));
   rt().provide<WebSocketFactory>(makeBeastWebSockets());
   rt().provide<NativeControls>(makeDrawnWindowNative(s));
   rt().provide<Ads>(makeWindowAds());

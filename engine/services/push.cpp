@@ -67,8 +67,10 @@ void Push::deliver(const Json& payload) {
   PushEvent ev;
   ev.type = "remote";
   ev.payload = payload;
-  ev.alert = json::string(payload, "alert");
-  ev.custom = json::member(payload, "custom");
+  if (payload.is_object()) {
+    ev.alert = json::string(payload, "alert");
+    if (json::has(payload, "custom")) ev.custom = json::member(payload, "custom");
+  }
   auto l = listener_;
   if (l) l(ev);
 }

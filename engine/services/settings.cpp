@@ -1,5 +1,6 @@
 #include "engine/services/settings.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -34,9 +35,11 @@ Settings Settings::loadFile(const std::string& path) {
   if (!in) throw std::runtime_error("cannot read settings file " + path);
   std::stringstream ss;
   ss << in.rdbuf();
-  Json j = Json::parse(ss.str(), nullptr, false);
-  if (!j.is_object()) throw std::runtime_error("settings file " + path + " is not a JSON object");
-  return Settings(std::move(j));
+  std::string error;
+  auto j = parseJsonReporting(ss.str(), error);
+  if (!j) throw std::runtime_error("settings file " + path + " is not valid JSON: " + error);
+  if (!j->is_object()) throw std::runtime_error("settings file " + path + " is not a JSON object");
+  return Settings(std::move(*j));
 }
 
 std::string Settings::defaultFile() { return sourceDir() + "/settings/default.json"; }
@@ -65,11 +68,16 @@ Settings Settings::fromCommandLine(const std::vector<std::string>& args, const s
   }
   Settings s = loadFile(file);
   for (auto& [k, v] : overrides) s.setFromText(k, v);
+  if (auto problems = s.validate(); !problems.empty()) {
+    std::string all;
+    for (const auto& p : problems) all += (all.empty() ? "" : "\n") + p;
+    throw std::runtime_error(all);
+  }
   return s;
 }
 
 void Settings::setFromText(const std::string& dottedKey, const std::string& text) {
-  Json parsed = Json::parse(text, nullptr, false);
+  Json parsed = parseJson(text);
   set(dottedKey, parsed.is_discarded() ? Json(text) : parsed);
 }
 
@@ -113,33 +121,14 @@ std::string Settings::getString(const std::string& dottedKey, const std::string&
 int64_t Settings::getInt(const std::string& dottedKey, int64_t fallback) const {
   const Json* j = lookup(dottedKey);
   if (!j) return fallback;
-  if (j->is_number()) return j->is_number_float() ? static_cast<int64_t>(j->get<double>()) : j->get<int64_t>();
-  if (j->is_string()) {
-    try {
-      size_t used = 0;
-      std::string s = j->get<std::string>();
-      int64_t v = std::stoll(s, &used);
-      if (used == s.size()) return v;
-    } catch (...) {
-    }
-  }
-  return fallback;
+  // Clamped: a value such as 1e300 must not overflow the conversion.
+  return json::toInteger(*j, fallback);
 }
 
 double Settings::getDouble(const std::string& dottedKey, double fallback) const {
   const Json* j = lookup(dottedKey);
   if (!j) return fallback;
-  if (j->is_number()) return j->get<double>();
-  if (j->is_string()) {
-    try {
-      size_t used = 0;
-      std::string s = j->get<std::string>();
-      double v = std::stod(s, &used);
-      if (used == s.size()) return v;
-    } catch (...) {
-    }
-  }
-  return fallback;
+  return json::toNumber(*j, fallback);
 }
 
 bool Settings::getBool(const std::string& dottedKey, bool fallback) const {
@@ -152,6 +141,81 @@ bool Settings::getBool(const std::string& dottedKey, bool fallback) const {
     if (*j == "false") return false;
   }
   return fallback;
+}
+
+namespace {
+
+enum class Want { WholeNumber, Number, Flag, Text };
+
+struct Rule {
+  const char* key;
+  Want want;
+  double lo, hi;
+  bool textNumberAllowed;  // numeric text such as "19132" counts (the readers accept it)
+};
+
+// Values that are read as numbers or flags; anything else there would be taken silently as a default.
+constexpr Rule kRules[] = {
+    {"device.pixelWidth", Want::WholeNumber, 1, 16384, false},
+    {"device.pixelHeight", Want::WholeNumber, 1, 16384, false},
+    {"device.statusBarHeight", Want::Number, 0, 1000, true},
+    {"signallingPort", Want::WholeNumber, 1, 65535, true},
+    {"devBackendPort", Want::WholeNumber, 1, 65535, true},
+    {"httpMaxAnswerBytes", Want::WholeNumber, 1, 1099511627776.0, true},
+    {"gameNetwork.signInFails", Want::Flag, 0, 0, false},
+    {"device.platform", Want::Text, 0, 0, false},
+    {"device.scaleMode", Want::Text, 0, 0, false},
+    {"signallingHost", Want::Text, 0, 0, false},
+};
+
+std::string range(const Rule& r) {
+  auto n = [](double v) {
+    std::string t = std::to_string(v);
+    t.erase(t.find_last_not_of('0') + 1);
+    if (!t.empty() && t.back() == '.') t.pop_back();
+    return t;
+  };
+  switch (r.want) {
+    case Want::WholeNumber:
+      return "a whole number from " + n(r.lo) + " to " + n(r.hi);
+    case Want::Number:
+      return "a number from " + n(r.lo) + " to " + n(r.hi);
+    case Want::Flag:
+      return "true or false";
+    case Want::Text:
+      return "a text";
+  }
+  return "";
+}
+
+bool usable(const Rule& r, const Json& v) {
+  switch (r.want) {
+    case Want::Flag:
+      return v.is_boolean();
+    case Want::Text:
+      return v.is_string();
+    case Want::WholeNumber:
+    case Want::Number: {
+      if (!v.is_number() && !(r.textNumberAllowed && v.is_string())) return false;
+      auto n = json::numberOf(v);
+      if (!n || *n < r.lo || *n > r.hi) return false;
+      return r.want == Want::Number || *n == std::trunc(*n);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> Settings::validate() const {
+  std::vector<std::string> problems;
+  for (const Rule& r : kRules) {
+    const Json* v = lookup(r.key);
+    if (!v || usable(r, *v)) continue;
+    problems.push_back(std::string("setting ") + r.key + " = " + (v->is_string() ? v->get<std::string>() : v->dump()) +
+                       ": cannot be used, it must be " + range(r));
+  }
+  return problems;
 }
 
 Settings& settings() { return rt().get<Settings>(); }

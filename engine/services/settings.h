@@ -15,13 +15,15 @@ class Settings {
   /// Settings holding `values` (an object).
   explicit Settings(Json values);
 
-  /// Reads a JSON settings file; throws std::runtime_error when it is missing or not a JSON object.
+  /// Reads a JSON settings file; throws std::runtime_error when it is missing or not a JSON object (the message
+  /// says where the parse failed).
   static Settings loadFile(const std::string& path);
   /// The settings file that ships with the source tree (settings/default.json).
   static std::string defaultFile();
   /// Builds settings from a command line: `--settings FILE` picks the file (default `defaultFile`), then each
   /// `--set key=value` overrides one dotted key, in order. Other arguments are returned in `rest` if given.
-  /// Throws std::runtime_error on a malformed option or an unreadable file.
+  /// Throws std::runtime_error on a malformed option, an unreadable file, or a value that cannot be used (see
+  /// validate()).
   static Settings fromCommandLine(const std::vector<std::string>& args, const std::string& defaultPath,
                                   std::vector<std::string>* rest = nullptr);
 
@@ -42,6 +44,11 @@ class Settings {
   double getDouble(const std::string& dottedKey, double fallback = 0) const;
   /// The boolean under a key (true/false, "true"/"false", non-zero numbers); `fallback` otherwise.
   bool getBool(const std::string& dottedKey, bool fallback = false) const;
+
+  /// Why the settings cannot be used, one line per value that cannot ("setting device.pixelWidth = -5: ..."),
+  /// or nothing. Only keys the engine and the app read as numbers, ports and flags are checked; a missing key
+  /// keeps its default.
+  std::vector<std::string> validate() const;
 
   /// Every setting, as one object.
   const Json& all() const { return values_; }

@@ -41,6 +41,9 @@ class WebSocketFactory {
   virtual std::shared_ptr<WebSocketClient> connect(const std::string& uri, WebSocketListener listener) = 0;
 };
 
+/// "a WebSocket <kind> listener (<uri>)", for the console line of a listener that threw.
+std::string describeWebSocketEvent(const std::string& uri, const WebSocketEvent& ev);
+
 /// The current runtime's socket maker.
 WebSocketFactory& webSockets();
 

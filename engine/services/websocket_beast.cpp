@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/guard.h"
 #include "engine/runtime.h"
 #include "engine/services/websocket.h"
 
@@ -120,7 +121,7 @@ class Session : public std::enable_shared_from_this<Session> {
  private:
   void emit(WebSocketEvent ev) {
     auto l = listener_;
-    if (l) l(ev);
+    if (l) guarded([&] { l(ev); }, [&] { return describeWebSocketEvent(uri_, ev); });
   }
 
   void fail(const std::string& why) {

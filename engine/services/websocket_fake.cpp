@@ -1,9 +1,17 @@
+#include "engine/guard.h"
 #include "engine/runtime.h"
 #include "engine/services/websocket.h"
 
 namespace engine {
 
 WebSocketFactory& webSockets() { return rt().get<WebSocketFactory>(); }
+
+std::string describeWebSocketEvent(const std::string& uri, const WebSocketEvent& ev) {
+  static const char* kinds[] = {"Open", "Message", "Close", "Error"};
+  std::string out = std::string("a WebSocket ") + kinds[static_cast<int>(ev.type)] + " listener (" + uri;
+  if (ev.type == WebSocketEvent::Type::Message) out += ", " + std::to_string(ev.data.size()) + " bytes";
+  return out + ")";
+}
 
 std::shared_ptr<WebSocketClient> FakeWebSocketFactory::connect(const std::string& uri, WebSocketListener listener) {
   sockets_.push_back(std::make_shared<Socket>(uri, std::move(listener)));
@@ -13,7 +21,7 @@ std::shared_ptr<WebSocketClient> FakeWebSocketFactory::connect(const std::string
 void FakeWebSocketFactory::Socket::fire(const WebSocketEvent& ev) {
   // Copy: the listener may drop or replace this socket.
   auto l = listener_;
-  if (l) l(ev);
+  if (l) guarded([&] { l(ev); }, [&] { return describeWebSocketEvent(uri_, ev); });
 }
 
 void FakeWebSocketFactory::Socket::close() {

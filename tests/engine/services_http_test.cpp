@@ -12,7 +12,7 @@
 namespace {
 
 // A tiny blocking HTTP/1.1 server on 127.0.0.1: one request per connection, a canned answer, or none at all
-// (`silent`) to make the client time out.
+// (`silent`) to make the client time out. Without `withLength` the body's end is only the connection's end.
 class TinyServer {
  public:
   struct Seen {
@@ -20,8 +20,8 @@ class TinyServer {
     std::string body;
   };
 
-  TinyServer(int status, std::string body, bool silent = false)
-      : status_(status), body_(std::move(body)), silent_(silent) {
+  TinyServer(int status, std::string body, bool silent = false, bool withLength = true)
+      : status_(status), body_(std::move(body)), silent_(silent), withLength_(withLength) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
     ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -76,9 +76,9 @@ class TinyServer {
         while (!stop_ && ::recv(c, buf, sizeof buf, 0) > 0) {
         }
       } else {
-        std::string out = "HTTP/1.1 " + std::to_string(status_) +
-                          " X\r\nContent-Length: " + std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" +
-                          body_;
+        std::string length = withLength_ ? "Content-Length: " + std::to_string(body_.size()) + "\r\n" : "";
+        std::string out =
+            "HTTP/1.1 " + std::to_string(status_) + " X\r\n" + length + "Connection: close\r\n\r\n" + body_;
         ::send(c, out.data(), out.size(), MSG_NOSIGNAL);
       }
       ::close(c);
@@ -88,6 +88,7 @@ class TinyServer {
   int status_;
   std::string body_;
   bool silent_;
+  bool withLength_;
   int fd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
@@ -98,9 +99,10 @@ class TinyServer {
 
 class ServicesHttp : public svc::ServiceTest {
  protected:
+  static constexpr int64_t kLimit = 64 * 1024;
   void SetUp() override {
     ServiceTest::SetUp();
-    http_ = engine::makeCurlHttp();
+    http_ = engine::makeCurlHttp(kLimit);
   }
   void TearDown() override {
     http_.reset();
@@ -255,6 +257,77 @@ TEST_F(ServicesHttp, CancelledRequestNeverCallsBack) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_FALSE(called);
+}
+
+TEST_F(ServicesHttp, AnswerLongerThanTheLimitEndsAsAnError) {
+  struct Case {
+    const char* name;
+    size_t size;
+    bool withLength;
+    bool download;
+    bool error;
+  };
+  const Case cases[] = {
+      {"announced and too long", kLimit + 1, true, false, true},
+      {"unannounced and too long", kLimit * 4, false, false, true},
+      {"download too long", kLimit * 4, false, true, true},
+      {"exactly the limit", kLimit, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TinyServer server(200, std::string(c.size, 'x'), false, c.withLength);
+    engine::HttpRequest req;
+    req.url = server.url();
+    if (c.download) req.downloadTo = engine::FileRef{"big.bin", engine::BaseDir::Temporary};
+    auto ev = run(req);
+    EXPECT_EQ(ev.isError, c.error);
+    if (c.error) {
+      EXPECT_EQ(ev.status, -1);
+      EXPECT_TRUE(ev.response.empty());
+      EXPECT_NE(ev.errorMessage.find("larger than"), std::string::npos) << ev.errorMessage;
+      // Neither the file nor a side file is left behind.
+      EXPECT_TRUE(engine::files::list(engine::BaseDir::Temporary).empty());
+    } else {
+      EXPECT_EQ(ev.status, 200);
+      EXPECT_EQ(ev.response.size(), c.size);
+    }
+  }
+}
+
+TEST_F(ServicesHttp, ACallbackThatThrowsIsReportedAndTheLoopGoesOn) {
+  TinyServer server(200, "Success");
+  struct Client {
+    const char* name;
+    std::function<void(engine::HttpRequest)> send;
+  };
+  auto fake = std::make_shared<engine::FakeHttp>();
+  const Client clients[] = {
+      {"curl", [&](engine::HttpRequest r) { http_->request(std::move(r)); }},
+      {"fake",
+       [&](engine::HttpRequest r) {
+         int id = fake->request(std::move(r));
+         fake->complete(id, 200, "Success");
+       }},
+  };
+  for (const Client& c : clients) {
+    SCOPED_TRACE(c.name);
+    testing::internal::CaptureStderr();
+    int after = 0;
+    engine::HttpRequest bad;
+    bad.url = server.url("/first");
+    bad.callback = [](const engine::HttpEvent&) { throw std::runtime_error("answer boom"); };
+    c.send(bad);
+    engine::HttpRequest good;
+    good.url = server.url("/second");
+    good.callback = [&](const engine::HttpEvent& e) { after += e.status == 200; };
+    c.send(good);
+    bool done = pumpUntil([&] { return after == 1; });
+    std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(done);
+    EXPECT_NE(out.find("HTTP callback (request"), std::string::npos) << out;
+    EXPECT_NE(out.find("/first"), std::string::npos) << out;
+    EXPECT_NE(out.find("answer boom"), std::string::npos) << out;
+  }
 }
 
 }  // namespace

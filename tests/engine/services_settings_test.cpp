@@ -1,3 +1,6 @@
+#include <fstream>
+
+#include "engine/command_line.h"
 #include "engine/services/device.h"
 #include "engine/services/files.h"
 #include "engine/services/gamenet.h"
@@ -24,6 +27,121 @@ TEST(ServicesSettings, CommandLineOverridesDottedKeysAsJsonOrText) {
   EXPECT_TRUE(s.get("missing").is_null());
   EXPECT_THROW(Settings::fromCommandLine({"--set", "novalue"}, Settings::defaultFile()), std::runtime_error);
   EXPECT_THROW(Settings::fromCommandLine({"--settings", "/nonexistent.json"}, ""), std::runtime_error);
+}
+
+// The message of the error fromCommandLine throws, or "" when the settings were taken.
+std::string refusal(const std::vector<std::string>& args, const std::string& file = Settings::defaultFile()) {
+  try {
+    Settings::fromCommandLine(args, file);
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(ServicesSettings, ValuesThatCannotBeUsedAreRefusedNamingKeyAndValue) {
+  struct Case {
+    const char* set;
+    const char* mention;  // "" when the value is usable
+  };
+  const Case cases[] = {
+      {"device.pixelWidth=-5", "device.pixelWidth = -5"},
+      {"device.pixelHeight=1e300", "device.pixelHeight = 1e+300"},
+      {"device.pixelWidth=12.5", "device.pixelWidth = 12.5"},
+      {"device.pixelWidth=\"750\"", "device.pixelWidth = 750"},  // the screen reads only numbers
+      {"signallingPort=notanumber", "signallingPort = notanumber"},
+      {"signallingPort=70000", "signallingPort = 70000"},
+      {"devBackendPort=0", "devBackendPort = 0"},
+      {"httpMaxAnswerBytes=-1", "httpMaxAnswerBytes = -1"},
+      {"gameNetwork.signInFails=yes", "gameNetwork.signInFails = yes"},
+      {"device.statusBarHeight=inf", "device.statusBarHeight = inf"},
+      {"device.platform=[1]", "device.platform = [1]"},
+      // usable ones
+      {"signallingPort=\"20000\"", ""},
+      {"device.pixelWidth=1080", ""},
+      {"httpMaxAnswerBytes=1024", ""},
+      {"device.statusBarHeight=0", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set);
+    std::string why = refusal({"--set", c.set});
+    if (*c.mention == 0) {
+      EXPECT_EQ(why, "");
+    } else {
+      EXPECT_NE(why.find(std::string("setting ") + c.mention + ": cannot be used"), std::string::npos) << why;
+    }
+  }
+}
+
+TEST(ServicesSettings, AFileThatIsNotValidJsonSaysWhereTheParseFailed) {
+  std::string path = testing::TempDir() + "zondrel-broken-settings.json";
+  struct Case {
+    const char* text;
+    const char* mention;
+  };
+  const Case cases[] = {
+      {"{\n  \"signallingPort\": 19132,\n  \"device\": {\n}", "line 4"},
+      {"{\"a\": tru}", "line 1"},
+      {"[1]", "not a JSON object"},
+      {"", "not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(path) << c.text;
+    std::string why = refusal({}, path);
+    EXPECT_NE(why.find(path), std::string::npos) << why;
+    EXPECT_NE(why.find(c.mention), std::string::npos) << why;
+  }
+  std::string deep = std::string(3000, '[') + std::string(3000, ']');
+  std::ofstream(path) << "{\"a\":" << deep << "}";
+  EXPECT_NE(refusal({}, path).find("nested deeper than"), std::string::npos);
+  std::remove(path.c_str());
+}
+
+TEST(ServicesSettings, NumbersOutOfRangeReadClampedNotUndefined) {
+  Settings s(Json::parse(R"({"big": 1e300, "small": -1e300, "text": "42", "junk": "4x"})"));
+  EXPECT_EQ(s.getInt("big"), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(s.getInt("small"), std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(s.getInt("text"), 42);
+  EXPECT_EQ(s.getInt("junk", 7), 7);
+  EXPECT_DOUBLE_EQ(s.getDouble("text"), 42);
+}
+
+TEST(ServicesSettings, ExecutableOptionsRefuseValuesThatCannotBeUsed) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* mention;  // "" when taken
+  };
+  const Case cases[] = {
+      {{"--frames", "abc"}, "--frames abc: cannot be used"},
+      {{"--frames", "-3"}, "--frames -3: cannot be used"},
+      {{"--frames", "12x"}, "--frames 12x"},
+      {{"--frames", "99999999999999999999"}, "--frames 99999999999999999999"},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--window-scale", "0"}, "--window-scale 0: cannot be used"},
+      {{"--window-scale", "nan"}, "--window-scale nan"},
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--headless", "--frames", "120", "--window-scale", "0.5", "--screenshot", "out.png"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    std::string why;
+    engine::CommandLineOptions o;
+    try {
+      o = engine::parseCommandLineOptions(c.args);
+    } catch (const std::invalid_argument& e) {
+      why = e.what();
+    }
+    if (*c.mention == 0) {
+      EXPECT_EQ(why, "");
+      EXPECT_TRUE(o.headless);
+      EXPECT_EQ(o.frames, 120);
+      EXPECT_FLOAT_EQ(o.windowScale, 0.5f);
+      EXPECT_EQ(o.screenshot, "out.png");
+    } else {
+      EXPECT_NE(why.find(c.mention), std::string::npos) << why;
+    }
+  }
 }
 
 using ServicesMisc = svc::ServiceTest;

@@ -98,6 +98,24 @@ TEST_F(ServicesWebSocket, RoundTripKeepsQueuedFramesInOrder) {
   EXPECT_TRUE(ws->isOpen());
 }
 
+TEST_F(ServicesWebSocket, AListenerThatThrowsIsReportedAndLaterFramesStillCome) {
+  EchoServer server;
+  testing::internal::CaptureStderr();
+  int messages = 0;
+  auto ws = factory_->connect(server.uri(), [&](const engine::WebSocketEvent& e) {
+    if (e.type != Type::Message) return;
+    if (++messages == 1) throw std::runtime_error("frame boom");
+  });
+  ws->send("one");
+  ws->send("two");
+  bool both = pumpUntil([&] { return messages == 2; });
+  std::string out = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(both);
+  EXPECT_TRUE(ws->isOpen());
+  EXPECT_NE(out.find("WebSocket Message listener (" + server.uri()), std::string::npos) << out;
+  EXPECT_NE(out.find("frame boom"), std::string::npos) << out;
+}
+
 TEST_F(ServicesWebSocket, CloseFromTheServerIsReportedOnce) {
   EchoServer server;
   auto ws = connect(server.uri());

@@ -34,6 +34,14 @@ struct LabelColor {
 /// A button callback. It receives the touch with name "buttonEvent", target the button and phase "press",
 /// "moved" or "release". Returning true keeps the touch; false offers it to what lies beneath. A callback may
 /// also return nothing, which counts as false, as it does for any touch listener that has nothing to say.
+namespace detail {
+// Only function pointers and std::function can be empty; a lambda (even one that converts to a pointer) never is.
+template <class F>
+inline constexpr bool canBeEmpty = std::is_pointer_v<F>;
+template <class R, class... A>
+inline constexpr bool canBeEmpty<std::function<R(A...)>> = true;
+}  // namespace detail
+
 class ButtonCallback {
  public:
   ButtonCallback() = default;
@@ -42,15 +50,15 @@ class ButtonCallback {
   requires(!std::same_as<std::decay_t<F>, ButtonCallback> && std::invocable<F&, const engine::TouchEvent&>)
       ButtonCallback(F fn) {
     if constexpr (std::is_void_v<std::invoke_result_t<F&, const engine::TouchEvent&>>) {
-      if constexpr (std::is_constructible_v<bool, const F&>)
-        if (!static_cast<bool>(fn)) return;  // an empty std::function stays empty
+      if constexpr (detail::canBeEmpty<F>)
+        if (!fn) return;  // an empty std::function stays empty
       fn_ = [fn = std::move(fn)](const engine::TouchEvent& e) mutable {
         fn(e);
         return false;
       };
     } else {
-      if constexpr (std::is_constructible_v<bool, const F&>)
-        if (!static_cast<bool>(fn)) return;
+      if constexpr (detail::canBeEmpty<F>)
+        if (!fn) return;
       fn_ = [fn = std::move(fn)](const engine::TouchEvent& e) mutable { return static_cast<bool>(fn(e)); };
     }
   }

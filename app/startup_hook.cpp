@@ -1,5 +1,6 @@
 // The executable's screens: the scene layers sit above the start-up code, so the executable hands their
 // registration to start-up, which runs it before the first scene change.
+#include "play/commandslist/commandslist.h"
 #include "play/main/main.h"
 #include "servers/home.h"
 
@@ -7,6 +8,7 @@ namespace {
 
 const bool kScenesAdded = [] {
   play::addSceneInstaller([] { servers::registerHomeScene(); });
+  play::addSceneInstaller([] { play::registerCommandsListScene(); });
   return true;
 }();
 

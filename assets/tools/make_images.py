@@ -836,6 +836,22 @@ IMAGES += [
 ]
 
 
+# ---- the toolbar's back button ----
+
+def back_button(alpha):
+    """A chevron pointing left, white on the toolbar; the pressed look is fainter."""
+    def draw(c):
+        c.fill(capsule(23, 12, 15, 20, 1.6), (1.0, 1.0, 1.0, alpha))
+        c.fill(capsule(15, 20, 23, 28, 1.6), (1.0, 1.0, 1.0, alpha))
+    return draw
+
+
+IMAGES += [
+    ("back.png", 40, 40, back_button(1.0)),
+    ("back-over.png", 40, 40, back_button(0.5)),
+]
+
+
 def render(job):
     index, scale, suffix = job
     entry = IMAGES[index]

@@ -14,9 +14,8 @@
 #include "core/globals.h"
 #include "core/rateapp.h"
 #include "play/main/session.h"
-#include "ui/menu/left_menu.h"
 #include "ui/menu/menu.h"
-#include "ui/menu/right_menu.h"
+#include "ui/menu/side_menus.h"
 #include "ui/scene_registry.h"
 #include "ui/widgets/scroll_view.h"
 
@@ -238,12 +237,7 @@ engine::ObjectPtr newHome(const Json&) {
   auto toolbar = creator::makeToolbar("HOME", toolbarOptions);
   *toolbarRef = toolbar;
 
-  auto leftMenu = menu::createLeftMenu(everything);
-  root->insert(leftMenu);
-  leftMenu->toBack();
-  auto rightMenu = menu::createRightMenu(everything);
-  root->insert(rightMenu);
-  rightMenu->toBack();
+  menu::addSideMenus(*root, everything);
   toolbar->contents->insert(menu::createLeftMenuButton(everything));
   toolbar->contents->insert(menu::createRightMenuButton(everything));
 

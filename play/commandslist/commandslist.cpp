@@ -10,9 +10,8 @@
 #include "core/creator/event_bus.h"
 #include "core/creator/scene_stack.h"
 #include "core/rateapp.h"
-#include "ui/menu/left_menu.h"
 #include "ui/menu/menu.h"
-#include "ui/menu/right_menu.h"
+#include "ui/menu/side_menus.h"
 #include "ui/openGLTextfield.h"
 #include "ui/scene_registry.h"
 #include "ui/sceneward.h"
@@ -284,12 +283,7 @@ engine::ObjectPtr newCommandsList(const Json&) {
   makeSearchBar(toolbar, search);
   makeBackButton(toolbar);
 
-  auto leftMenu = menu::createLeftMenu(everything);
-  root->insert(leftMenu);
-  leftMenu->toBack();
-  auto rightMenu = menu::createRightMenu(everything);
-  root->insert(rightMenu);
-  rightMenu->toBack();
+  menu::addSideMenus(*root, everything);
   return root;
 }
 

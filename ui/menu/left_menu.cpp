@@ -212,16 +212,11 @@ void downloadOwnAvatar(const LeftMenuPtr& menu) {
 void openCounter(const LeftMenuPtr& menu, const std::string& section);
 
 // The area holds the menu weakly: the menu owns the row that draws the area.
-std::shared_ptr<engine::Rect> counterArea(const LeftMenuPtr& menu, float x, float y, const std::string& id,
-                                          const std::string& section, engine::Group* parent) {
-  auto area = engine::newRect(x, y, menuWidth() / 3, kCounterBandHeight, parent);
-  area->anchorX = 0;
-  area->anchorY = 0;
-  area->setFillColor(kClear);
-  area->isHitTestable = true;
-  area->id = id;
+// A touch area of the menu: it keeps its touch, hands a touch that moves to the menu's list, and acts on release.
+void addHandOverTouch(engine::DisplayObject& area, const LeftMenuPtr& menu,
+                      std::function<void(const LeftMenuPtr&)> onRelease) {
   std::weak_ptr<LeftMenu> weak = menu;
-  area->addTouchListener([weak, section](const engine::TouchEvent& e) {
+  area.addTouchListener([weak, onRelease = std::move(onRelease)](const engine::TouchEvent& e) {
     auto m = weak.lock();
     if (!m) return true;
     auto& touch = engine::rt().touch();
@@ -233,10 +228,21 @@ std::shared_ptr<engine::Rect> counterArea(const LeftMenuPtr& menu, float x, floa
       }
     } else if (e.phase == "ended" || e.phase == "cancelled") {
       touch.setFocus(nullptr, e.id);
-      openCounter(m, section);
+      onRelease(m);
     }
     return true;
   });
+}
+
+std::shared_ptr<engine::Rect> counterArea(const LeftMenuPtr& menu, float x, float y, const std::string& id,
+                                          const std::string& section, engine::Group* parent) {
+  auto area = engine::newRect(x, y, menuWidth() / 3, kCounterBandHeight, parent);
+  area->anchorX = 0;
+  area->anchorY = 0;
+  area->setFillColor(kClear);
+  area->isHitTestable = true;
+  area->id = id;
+  addHandOverTouch(*area, menu, [section](const LeftMenuPtr& m) { openCounter(m, section); });
   return area;
 }
 
@@ -535,29 +541,16 @@ void showBanner(const LeftMenuPtr& menu, const Json& event) {
   std::weak_ptr<LeftMenu> weak = menu;
   std::weak_ptr<engine::Group> weakBar = bar;
   back->isHitTestable = true;
-  back->addTouchListener([weak, user](const engine::TouchEvent& e) {
-    auto m = weak.lock();
-    if (!m) return true;
-    auto& touch = engine::rt().touch();
-    if (e.phase == "began") {
-      touch.setFocus(e.target, e.id);
-    } else if (e.phase == "moved") {
-      if (std::abs(e.x - e.xStart) > kHandOverTravel || std::abs(e.y - e.yStart) > kHandOverTravel) {
-        if (auto list = m->list.lock()) list->takeFocus(e);
-      }
-    } else if (e.phase == "ended" || e.phase == "cancelled") {
-      touch.setFocus(nullptr, e.id);
-      Json values = {{"prevScene", sceneward::getCurrScene()},
-                     {"fetchUdid", js::text(user, "udid")},
-                     {"fetchNick", js::text(user, "nickname")},
-                     {"fetchUserid", js::member(user, "userid")}};
-      closeMenuThen(m->everything.lock(), "left", [values] {
-        creator::dispatchEvent("clearLocalTimersAndListeners");
-        creator::sceneStack::insert(values);
-        sceneward::changeScene("profile");
-      });
-    }
-    return true;
+  addHandOverTouch(*back, menu, [user](const LeftMenuPtr& m) {
+    Json values = {{"prevScene", sceneward::getCurrScene()},
+                   {"fetchUdid", js::text(user, "udid")},
+                   {"fetchNick", js::text(user, "nickname")},
+                   {"fetchUserid", js::member(user, "userid")}};
+    closeMenuThen(m->everything.lock(), "left", [values] {
+      creator::dispatchEvent("clearLocalTimersAndListeners");
+      creator::sceneStack::insert(values);
+      sceneward::changeScene("profile");
+    });
   });
 
   engine::TweenParams slide;

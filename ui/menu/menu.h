@@ -127,14 +127,14 @@ struct SkeletonOptions {
   std::optional<float> lineHeight;
 };
 
-/// Steps 1 to 3 of a menu's contract with the frame: the group with `back` and `front` stored on `everything`
+/// What every menu starts from: the group with `back` and `front` stored on `everything`
 /// as the side's menu; in `back` the backdrop (_W x _H, or 320 x 568 on a smaller screen, bottom centre at the
 /// screen's bottom centre) and the background image over it; in `front` the status-bar cover in
 /// UIDefaultColor; and the hairline in the tab bar's line colour just outside the edge of `everything` that
 /// faces the other menu. The menu adds its list to `back` and sets `list`.
 MenuGroupPtr makeMenuSkeleton(const EverythingPtr& everything, const std::string& side, const SkeletonOptions& options);
 
-/// Step 4: the side's edge strip with onEdgeStripTouch, stored on `everything` and inserted into it on top.
+/// The side's edge strip with onEdgeStripTouch, stored on `everything` and inserted into it on top.
 EdgeStripPtr makeEdgeStrip(const EverythingPtr& everything, const std::string& side);
 
 /// Options of the corner buttons.

@@ -15,6 +15,8 @@
 #include "core/transitions.h"
 #include "engine/services/native.h"
 #include "support/harness.h"
+#include "ui/scene_registry.h"
+#include "ui/sceneward.h"
 
 namespace {
 
@@ -213,6 +215,46 @@ TEST_F(SubMenuTest, WithVoiceFixThePlatformRowReadsAAndStoresAndroid) {
   h.tap(h.byId("subMenuChoice_android"));
   ASSERT_EQ(applied.size(), 1u);
   EXPECT_EQ(applied[0].props["sortOptions"]["platform"], "android");
+}
+
+// With the real scene manager: the scene is built again from the stack, showing the new choice, panel closed.
+TEST_F(SubMenuTest, TheSceneIsBuiltAgainFromTheNewValues) {
+  sceneward::reset();
+  sceneward::clearScenes();
+  std::vector<std::string> sorts;
+  std::weak_ptr<subMenu::SubMenuBar> lastBar;
+  sceneward::registerScene("servers", [&](const Json&) {
+    auto props = creator::getSceneProperties();
+    auto root = engine::newGroup();
+    creator::ToolbarOptions to;
+    to.parent = root.get();
+    auto toolbar = creator::makeToolbar("Servers", to);
+    auto menu = subMenu::makeSubMenu(engine::json::string(props, "sort"), props["sortOptions"],
+                                     engine::json::string(props, "searchString"),
+                                     engine::json::boolean(props, "isSearchActive", false));
+    toolbar->bg->insert(menu.bar);
+    toolbar->contents->insert(menu.controls);
+    sorts.push_back(engine::json::string(props, "sort"));
+    lastBar = menu.bar;
+    return root;
+  });
+  creator::sceneStack::update(Json{{"sortOptions", threeFilters()}});
+  ASSERT_TRUE(sceneward::changeScene("servers"));
+  h.advance(100);
+  h.tap(h.byId("subMenuMore"));
+  h.advance(400);
+  h.tap(h.byId("subMenuChoice_password protected"));
+  h.advance(100);
+  h.tap(h.byId("survival"));
+  h.advance(100);
+  EXPECT_EQ(sorts, (std::vector<std::string>{"all", "all", "survival"}));
+  auto bar = lastBar.lock();
+  ASSERT_TRUE(bar);
+  EXPECT_FALSE(bar->isOpen);
+  EXPECT_EQ(creator::getSceneProperties()["sortOptions"]["password"], "password protected");
+  ASSERT_EQ(applied.size(), 2u);
+  sceneward::reset();
+  sceneward::clearScenes();
 }
 
 struct SearchCase {

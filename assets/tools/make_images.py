@@ -852,6 +852,29 @@ IMAGES += [
 ]
 
 
+# ---- the sub-menu under the list screens' toolbar ----
+
+def sub_menu_search_field(c):
+    """The search field's pill on the bar: white at a sixth, 23 high."""
+    c.fill(rounded_box(0, 0, 7, 23, 3), (1.0, 1.0, 1.0, 0.17))
+
+
+def sort_option_highlight(c):
+    """The pill behind the chosen filter: white at a quarter, 19 high."""
+    c.fill(rounded_box(0, 0, 21, 19, 9.5), (1.0, 1.0, 1.0, 0.25))
+
+
+def draw_search_cross(c):
+    """The cross that closes the search."""
+    c.fill(capsule(3, 3, 11, 11, 1.1), WHITE)
+    c.fill(capsule(11, 3, 3, 11, 1.1), WHITE)
+
+
+IMAGES += [("search-cross.png", 14, 14, draw_search_cross)]
+IMAGES += three_slices("searchbg-slice", 3, 23, sub_menu_search_field)
+IMAGES += three_slices("sortOptionsSelectRect-slice", 10, 19, sort_option_highlight)
+
+
 def render(job):
     index, scale, suffix = job
     entry = IMAGES[index]

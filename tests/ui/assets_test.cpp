@@ -70,6 +70,9 @@ std::vector<Asset> askedFor() {
   add(slices("choosepassword-bg-slice", 9, 4, 4));
   add(slices("choosepassword-cancel-slice", 3, 4, 48));
   add(slices("choosepassword-cancel-over-slice", 3, 4, 48));
+  add(slices("searchbg-slice", 3, 3, 23));
+  add(slices("sortOptionsSelectRect-slice", 3, 10, 19));
+  add({{"search-cross.png", 14, 14}});
   for (const char* tab : {"home", "instantservers", "pocketmine", "chat"}) {
     add({{std::string("tabbar/") + tab + ".png", 24, 24}, {std::string("tabbar/") + tab + "-selected.png", 24, 24}});
   }

@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -128,6 +129,21 @@ TEST_F(ImageUploadTest, SavesTheFramedPartAtFullSizeAndSendsTheHeaders) {
   ASSERT_NE(img, nullptr);
   EXPECT_EQ(img->w, 1024);
   EXPECT_EQ(img->h, 1024);
+  // The framed part fills the picture edge to edge: red on the left, blue on the right, no grey showing.
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGBA32, 0);
+  ASSERT_NE(rgb, nullptr);
+  auto pixel = [rgb](int x, int y) {
+    const auto* p = static_cast<const Uint8*>(rgb->pixels) + y * rgb->pitch + x * 4;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  for (int y : {3, 512, 1020}) {
+    auto left = pixel(3, y), right = pixel(1020, y);
+    EXPECT_GT(left[0], 150) << y;
+    EXPECT_LT(left[2], 90) << y;
+    EXPECT_GT(right[2], 150) << y;
+    EXPECT_LT(right[0], 90) << y;
+  }
+  SDL_FreeSurface(rgb);
   SDL_FreeSurface(img);
   // The photo is back on the screen where it was.
   EXPECT_NEAR(photo().height(), kFrame, 0.05f);

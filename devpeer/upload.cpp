@@ -1,5 +1,5 @@
 // Image uploads: the app posts a JPEG's bytes with its kind and key in headers. The picture is stored where the
-// file route serves it from, so the app sees its new avatar on the next download.
+// file route serves it from (avatars/, profilepictures/ or artworks/), so the app sees it on the next download.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -29,11 +29,11 @@ bool same_key(const std::string& given, const std::string& key) {
   return diff == 0;
 }
 
-// The name the file route serves each kind under, beside the user's plain avatar.
-std::string stored_suffix(const std::string& kind) {
-  if (kind == "avatar") return "-upload.jpg";
-  if (kind == "profilePicture") return "-profilePicture-upload.jpg";
-  if (kind == "artwork") return "-artwork-upload.jpg";
+// The folder below files/ the file route serves each kind from; "" for a kind the app does not upload.
+std::string folder_of(const std::string& kind) {
+  if (kind == "avatar") return "avatars";
+  if (kind == "profilePicture") return "profilepictures";
+  if (kind == "artwork") return "artworks";
   return "";
 }
 
@@ -56,8 +56,8 @@ HttpReply BackendCore::handle_upload(const std::map<std::string, std::string>& h
     say("refused an image upload without the upload key");
     return text_reply(403, "Forbidden");
   }
-  const std::string suffix = stored_suffix(kind);
-  if (suffix.empty()) {
+  const std::string kind_folder = folder_of(kind);
+  if (kind_folder.empty()) {
     say("refused an image upload of unknown kind");
     return text_reply(400, "Bad request");
   }
@@ -76,10 +76,10 @@ HttpReply BackendCore::handle_upload(const std::map<std::string, std::string>& h
     return text_reply(500, "No user");
   }
   std::error_code ec;
-  const fs::path folder = options_.fixtures / "files" / "avatars" / *id;
+  const fs::path folder = options_.fixtures / "files" / kind_folder / *id;
   fs::create_directories(folder, ec);
-  const fs::path file = folder / (*id + suffix);
-  const fs::path partial = folder / (*id + suffix + ".part");
+  const fs::path file = folder / (*id + "-upload.jpg");
+  const fs::path partial = folder / (*id + "-upload.jpg.part");
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     out.write(body.data(), static_cast<std::streamsize>(body.size()));
@@ -92,7 +92,7 @@ HttpReply BackendCore::handle_upload(const std::map<std::string, std::string>& h
     say("could not store the uploaded " + kind);
     return text_reply(500, "Not stored");
   }
-  say("stored the uploaded " + kind + " as avatars/" + *id + "/" + file.filename().string());
+  say("stored the uploaded " + kind + " as " + kind_folder + "/" + *id + "/" + file.filename().string());
   return text_reply(201, "Stored");
 }
 

@@ -46,12 +46,16 @@ class DevpeerUpload : public ::testing::Test {
   std::unique_ptr<BackendCore> core_;
 };
 
-TEST_F(DevpeerUpload, StoresTheAvatarWhereTheMenuDownloadsItFrom) {
-  auto reply = core_->handle_upload(headers("avatar", "k3y"), kJpeg);
-  EXPECT_EQ(reply.status, 201);
-  auto served = core_->handle("GET", "/pelloway/avatars/1001/1001-upload.jpg?t=5", "");
-  EXPECT_EQ(served.status, 200);
-  EXPECT_EQ(served.body, kJpeg);
+TEST_F(DevpeerUpload, StoresEachKindWhereTheAppDownloadsItFrom) {
+  for (auto [kind, folder] : {std::pair{"avatar", "avatars"}, std::pair{"profilePicture", "profilepictures"},
+                              std::pair{"artwork", "artworks"}}) {
+    SCOPED_TRACE(kind);
+    const std::string body = kJpeg + kind;
+    EXPECT_EQ(core_->handle_upload(headers(kind, "k3y"), body).status, 201);
+    auto served = core_->handle("GET", std::string("/pelloway/") + folder + "/1001/1001-upload.jpg?t=5", "");
+    EXPECT_EQ(served.status, 200);
+    EXPECT_EQ(served.body, body);
+  }
   ASSERT_FALSE(core_->requests().empty());
   EXPECT_EQ(core_->requests().front().name, "uploadImage");
 }
@@ -86,7 +90,7 @@ TEST_F(DevpeerUpload, TheUserIdMustBeAWholeNumber) {
     std::ofstream(dir_ / "addUser.json", std::ios::trunc) << fixture;
     EXPECT_EQ(core_->handle_upload(headers("avatar", "k3y"), kJpeg).status, 500);
   }
-  EXPECT_FALSE(fs::exists(dir_ / "files" / "avatars"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "files"));
 }
 
 // Over the wire: the listener hands the headers, whatever their case, to the upload handler.

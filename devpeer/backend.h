@@ -85,6 +85,11 @@ class BackendCore {
   /// Drops every answer set with set_answer.
   void clear_answers();
 
+  /// True when the request is an image upload, which needs its headers (handle_upload).
+  bool is_upload(const std::string& method, const std::string& target) const;
+  /// Answers an image upload; header names are given in lower case.
+  HttpReply handle_upload(const std::map<std::string, std::string>& headers, const std::string& body);
+
  private:
   HttpReply answer_for(const std::string& name, const char* fallback_body);
   HttpReply serve_file(const std::string& relative);

@@ -1,5 +1,6 @@
 // The only place the servers touch Boost.Beast: it is slow to compile, so both listeners live here.
 #include <algorithm>
+#include <cctype>
 #include <deque>
 #include <functional>
 #include <map>
@@ -27,6 +28,18 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
 constexpr std::size_t kMaxBody = 16 * 1024 * 1024;
+
+// An upload's headers by lower-case name, for the upload handler.
+template <class Request>
+std::map<std::string, std::string> upload_headers(const Request& req) {
+  std::map<std::string, std::string> out;
+  for (const auto& field : req) {
+    std::string name(field.name_string());
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    out[name] = std::string(field.value());
+  }
+  return out;
+}
 constexpr std::size_t kMaxFrame = 1024 * 1024;
 
 /// Something the listener must be able to cut off when it stops.
@@ -134,7 +147,9 @@ class HttpSession : public Session, public std::enable_shared_from_this<HttpSess
       return;
     }
     auto& req = parser_->get();
-    HttpReply reply = core_.handle(std::string(req.method_string()), std::string(req.target()), req.body());
+    HttpReply reply = core_.is_upload(std::string(req.method_string()), std::string(req.target()))
+                          ? core_.handle_upload(upload_headers(req), req.body())
+                          : core_.handle(std::string(req.method_string()), std::string(req.target()), req.body());
     res_ = {};
     res_.version(req.version());
     res_.result(static_cast<unsigned>(reply.status));

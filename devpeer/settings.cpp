@@ -60,6 +60,8 @@ PeerSettings load_settings(const std::filesystem::path& file) {
   if (auto v = unhashed(d, "requestExtraKey"); !v.empty()) s.extra_key = v;
   s.backend_port = port_of(d, "devBackendPort", s.backend_port);
   s.signalling_port = port_of(d, "signallingPort", s.signalling_port);
+  if (auto v = engine::json::string(d, "imageUploadUrl"); !v.empty()) s.upload_path = url_path(v);
+  s.upload_key = engine::json::string(d, "imageUploadKey");
   return s;
 }
 

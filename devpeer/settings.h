@@ -18,6 +18,10 @@ struct PeerSettings {
   std::uint16_t backend_port = 18080;
   /// Port of the signalling server.
   std::uint16_t signalling_port = 19132;
+  /// Path part of the app's image upload address.
+  std::string upload_path = "/app/uploadImage.php";
+  /// The AUTHORIZE value an upload must carry; empty refuses every upload.
+  std::string upload_key;
 };
 
 /// The repository root this build came from (settings/ and devpeer/fixtures/ live below it).

@@ -875,6 +875,27 @@ IMAGES += three_slices("searchbg-slice", 3, 23, sub_menu_search_field)
 IMAGES += three_slices("sortOptionsSelectRect-slice", 10, 19, sort_option_highlight)
 
 
+# ---- the crop screen's bar buttons ----
+
+def upload_button(w, h, text, pressed):
+    """A crop screen's bar button: a light outline with blocky white letters, filled when held down."""
+    def draw(c):
+        c.fill(rounded_box(0.5, 0.5, w - 0.5, h - 0.5, 5), rgb("#ffffff", 0.85))
+        c.fill(rounded_box(1.5, 1.5, w - 1.5, h - 1.5, 4), rgb("#3a3a3a" if pressed else "#111111"))
+        dot = 1.5
+        tw = text_width(text, dot)
+        blocky_text(c, text, (w - tw) / 2, (h - 7 * dot) / 2, dot, rgb("#ffffff", 0.6 if pressed else 1.0))
+    return draw
+
+
+IMAGES += [
+    ("avatarUpload-cancel.png", 75, 30, upload_button(75, 30, "CANCEL", False)),
+    ("avatarUpload-cancel-over.png", 75, 30, upload_button(75, 30, "CANCEL", True)),
+    ("avatarUpload-set.png", 60, 30, upload_button(60, 30, "SET", False)),
+    ("avatarUpload-set-over.png", 60, 30, upload_button(60, 30, "SET", True)),
+]
+
+
 def render(job):
     index, scale, suffix = job
     entry = IMAGES[index]

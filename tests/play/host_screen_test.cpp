@@ -1,0 +1,185 @@
+// The hosting form's rules, and the hosting screen as a user meets it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "core/creator/app_data.h"
+#include "core/creator/text.h"
+#include "engine/paths.h"
+#include "play/host/host_form.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+using engine::Json;
+namespace host = play::host;
+
+Json savedSetup(const std::string& name, const std::string& password = "") {
+  return {{"serverName", name},
+          {"serverDesc", name + " world"},
+          {"gameMode", "Survival"},
+          {"password", password},
+          {"permissions", {{"boss", Json::array()}, {"guest", {"help"}}}},
+          {"permissionsOrder", {"Boss", "Guest"}},
+          {"artwork", 0}};
+}
+
+class HostForm : public test::AppTest {
+ protected:
+  void storeSetups(const Json& setups) {
+    Json record = creator::defaultAppData();
+    record["hostedServers"] = setups;
+    ASSERT_TRUE(creator::updateAppData(record));
+  }
+};
+
+TEST(HostText, CutsEndOnAWholeCharacter) {
+  struct Case {
+    std::string text;
+    size_t limit;
+    std::string want;
+  } cases[] = {
+      {"short", 30, "short"},
+      {"Zoë", 3, "Zo"},                                  // the two-byte ë would be split
+      {"Zoë", 4, "Zoë"},                                 // exactly fits
+      {"ab\xF0\x9F\x98\x80", 5, "ab"},                   // a four-byte emoji is dropped whole
+      {std::string(31, 'x'), 30, std::string(30, 'x')},  // one byte over
+      {"", 0, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(creator::cutToBytes(c.text, c.limit), c.want) << c.text << " / " << c.limit;
+}
+
+TEST_F(HostForm, SetupModeStartsEmptyPublicCreativeWithTheDefaultGroups) {
+  auto form = host::newSetupForm(Json::array({savedSetup("Castle"), savedSetup("Farm")}));
+  ASSERT_EQ(form.servers.size(), 2u);
+  EXPECT_EQ(form.servers[1]["index"], 2);
+  EXPECT_EQ(form.servers[0]["isRowSelected"], false);
+  EXPECT_EQ(form.serverName, "");
+  EXPECT_EQ(form.gameMode, "Creative");
+  EXPECT_EQ(form.password, "");
+  EXPECT_EQ(form.permissionsOrder, Json({"Admin", "Guest"}));
+  EXPECT_EQ(form.permissions["guest"], Json({"coord", "help", "info", "voice"}));
+  EXPECT_FALSE(form.presetChosen);
+}
+
+TEST_F(HostForm, PickingASetupFillsTheFormAndAnyEditUnpicksIt) {
+  auto form = host::newSetupForm(Json::array({savedSetup("Castle"), savedSetup("Farm", "Secret")}));
+  form.passwordLastText = "typed before";
+  ASSERT_TRUE(host::pickSetup(form, 2));
+  EXPECT_TRUE(form.presetChosen);
+  EXPECT_EQ(form.serverName, "Farm");
+  EXPECT_EQ(form.password, "Secret");
+  EXPECT_EQ(form.gameMode, "Survival");
+  EXPECT_EQ(form.passwordLastText, "typed before");
+  EXPECT_EQ(host::presetPosition(form), 2u);
+  EXPECT_EQ(host::hostedRecord(form, 1)["presetServer"], 2);
+  EXPECT_FALSE(host::pickSetup(form, 2)) << "a tap on the picked row does nothing";
+  EXPECT_FALSE(host::pickSetup(form, 3));
+
+  // The form's groups are copies: changing them leaves the screen's set-up alone.
+  form.permissions["boss"].push_back("ban");
+  EXPECT_EQ(form.servers[1]["permissions"]["boss"], Json::array());
+
+  struct Edit {
+    const char* what;
+    void (*apply)(host::HostForm&);
+  } edits[] = {
+      {"name", [](host::HostForm& f) { host::editName(f, f.serverName + "x"); }},
+      {"description", [](host::HostForm& f) { host::editDesc(f, "new"); }},
+      {"game mode", [](host::HostForm& f) { host::setGameMode(f, "Creative"); }},
+      {"password", [](host::HostForm& f) { host::savePassword(f, "pw"); }},
+      {"public", [](host::HostForm& f) { host::makePublic(f); }},
+  };
+  for (const auto& e : edits) {
+    auto f = host::newSetupForm(Json::array({savedSetup("Castle"), savedSetup("Farm")}));
+    ASSERT_TRUE(host::pickSetup(f, 1));
+    e.apply(f);
+    EXPECT_FALSE(f.presetChosen) << e.what;
+    EXPECT_EQ(f.servers[0]["isRowSelected"], false) << e.what;
+    EXPECT_FALSE(host::hostedRecord(f, 0).contains("presetServer")) << e.what;
+  }
+}
+
+TEST_F(HostForm, NameAndDescriptionAreCutToTheirByteLimits) {
+  auto form = host::newSetupForm(Json::array());
+  EXPECT_EQ(host::editName(form, std::string(31, 'n')), std::string(30, 'n'));
+  EXPECT_EQ(host::editName(form, std::string(29, 'n') + "é"), std::string(29, 'n')) << "no half character";
+  EXPECT_EQ(host::editDesc(form, std::string(161, 'd')), std::string(160, 'd'));
+  EXPECT_EQ(form.serverDesc.size(), 160u);
+}
+
+TEST_F(HostForm, PasswordKeepsPrintableAsciiUpToThirtyCharacters) {
+  struct Case {
+    std::string typed, want;
+  } cases[] = {
+      {"Open Sesame!", "Open Sesame!"},
+      {"caf\xC3\xA9", "caf"},        // an accented letter goes
+      {"a\xF0\x9F\x98\x80z", "az"},  // so does an emoji
+      {std::string(31, 'p'), std::string(30, 'p')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host::passwordFieldText(c.typed), c.want) << c.typed;
+
+  auto form = host::newSetupForm(Json::array());
+  host::savePassword(form, "");
+  EXPECT_EQ(form.password, "") << "saving nothing keeps the room public";
+  host::savePassword(form, "Secret");
+  EXPECT_EQ(form.password, "Secret");
+  EXPECT_EQ(form.passwordLastText, "Secret");
+  host::makePublic(form);
+  EXPECT_EQ(form.password, "");
+  EXPECT_EQ(form.passwordLastText, "Secret") << "the window opens again with the last text";
+}
+
+TEST_F(HostForm, DeletingASetupRewritesTheFileAndDeletingThePickedOneCountsAsAChange) {
+  storeSetups(Json::array({savedSetup("Castle"), savedSetup("Farm", "pw"), savedSetup("Moon")}));
+  auto form = host::newSetupForm(creator::appData()["hostedServers"]);
+  ASSERT_TRUE(host::pickSetup(form, 2));
+  ASSERT_TRUE(host::deleteSetup(form, 1));
+  EXPECT_TRUE(form.presetChosen) << "another set-up's deletion leaves the choice";
+  EXPECT_EQ(host::presetPosition(form), 1u) << "the picked set-up moved up";
+  EXPECT_EQ(form.servers[1]["index"], 2);
+
+  ASSERT_TRUE(host::deleteSetup(form, 1));
+  EXPECT_FALSE(form.presetChosen);
+  EXPECT_EQ(form.serverName, "Farm") << "the values stay in the form";
+  EXPECT_FALSE(host::hostedRecord(form, 0).contains("presetServer"));
+  EXPECT_FALSE(host::deleteSetup(form, 5));
+
+  auto onDisk = creator::readAppData();
+  ASSERT_TRUE(onDisk.has_value());
+  ASSERT_EQ((*onDisk)["hostedServers"].size(), 1u);
+  EXPECT_EQ((*onDisk)["hostedServers"][0]["serverName"], "Moon");
+}
+
+TEST_F(HostForm, StoredEntriesKeepThePasswordInAnOwnerOnlyFile) {
+  storeSetups(Json::array({savedSetup("Castle", "Secret")}));
+  auto onDisk = creator::readAppData();
+  ASSERT_TRUE(onDisk.has_value());
+  EXPECT_EQ((*onDisk)["hostedServers"][0]["password"], "Secret");
+  struct stat st {};
+  ASSERT_EQ(::stat(engine::pathFor(creator::kAppDataFile, engine::BaseDir::Documents).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(HostForm, HostingModeShowsTheHostedRecordWithItsSetupSelected) {
+  Json hosted = savedSetup("Farm", "pw");
+  hosted["presetServer"] = 2;
+  auto form = host::newHostingForm(Json::array({savedSetup("Castle"), savedSetup("Farm", "pw")}), hosted);
+  EXPECT_EQ(form.serverName, "Farm");
+  EXPECT_EQ(form.passwordLastText, "pw");
+  EXPECT_EQ(form.servers[1]["isRowSelected"], true);
+  EXPECT_EQ(form.servers[0]["isRowSelected"], false);
+  EXPECT_EQ(form.permissionsOrder, Json({"Boss", "Guest"}));
+}
+
+TEST_F(HostForm, OnlyAnEmptyNameOrDescriptionStopsHost) {
+  auto form = host::newSetupForm(Json::array());
+  EXPECT_EQ(host::checkForm(form)->header, "Missing server name");
+  host::editName(form, "  ");
+  EXPECT_EQ(host::checkForm(form)->header, "Missing server description");
+  host::editDesc(form, "d");
+  EXPECT_FALSE(host::checkForm(form).has_value()) << "a name of blanks passes";
+}
+
+}  // namespace

@@ -1,14 +1,24 @@
 // The hosting form's rules, and the hosting screen as a user meets it.
+#include "play/host/host_screen.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 
 #include "core/creator/app_data.h"
+#include "core/creator/builders/toolbar.h"
+#include "core/creator/event_bus.h"
+#include "core/creator/scene_stack.h"
 #include "core/creator/text.h"
+#include "core/globals.h"
 #include "engine/paths.h"
 #include "play/host/host_form.h"
 #include "support/app_fixture.h"
+#include "ui/menu/menu.h"
+#include "ui/scene_registry.h"
+#include "ui/sceneward.h"
+#include "ui/widgets/table_view.h"
 
 namespace {
 
@@ -180,6 +190,132 @@ TEST_F(HostForm, OnlyAnEmptyNameOrDescriptionStopsHost) {
   EXPECT_EQ(host::checkForm(form)->header, "Missing server description");
   host::editDesc(form, "d");
   EXPECT_FALSE(host::checkForm(form).has_value()) << "a name of blanks passes";
+}
+
+// The screen opened from the tab bar of "home", with the saved set-ups given.
+class HostScreen : public test::AppTest {
+ protected:
+  HostScreen() {
+    menu::resetMenuFrame();
+    creator::resetToolbarGesture();
+    auto& g = core::globals();
+    g.gamecenter = true;
+    g.udid = "G:1001";
+    g.nickname = "DevPlayer";
+    creator::sceneStack::restore();
+    play::host::registerHostScene();
+    sceneward::registerScene("home", [](const Json&) { return engine::ObjectPtr(engine::newGroup()); });
+    sceneward::registerScene("joinserver", [](const Json&) { return engine::ObjectPtr(engine::newGroup()); });
+    play::host::hostNewServerSlot() = [this](const play::host::HostForm& f) { handedOver.push_back(f); };
+    play::host::closeHostedServerSlot() = [this](bool displayAlert) { closes.push_back(displayAlert); };
+  }
+  ~HostScreen() override {
+    play::host::hostNewServerSlot() = nullptr;
+    play::host::closeHostedServerSlot() = nullptr;
+    menu::resetMenuFrame();
+    creator::resetToolbarGesture();
+  }
+  void open(const Json& setups) {
+    Json record = creator::defaultAppData();
+    record["hostedServers"] = setups;
+    ASSERT_TRUE(creator::updateAppData(record));
+    creator::sceneStack::insert({{"prevScene", "home"}, {"section", "host"}});
+    sceneward::changeScene("host");
+    h.advance(400);
+  }
+  void shot(const std::string& name) {
+    const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
+    EXPECT_NE(h.screenshot(keep ? std::string(keep) + "/" + name : name), "");
+  }
+  std::vector<play::host::HostForm> handedOver;
+  std::vector<bool> closes;
+};
+
+TEST_F(HostScreen, WithoutSavedSetupsTheListStartsWithTheNewServerSection) {
+  open(Json::array());
+  EXPECT_TRUE(h.has("HOST NEW SERVER")) << h.screenText();
+  EXPECT_TRUE(h.has("NEW SERVER"));
+  EXPECT_FALSE(h.has("PREVIOUS SERVERS"));
+  EXPECT_TRUE(h.has("Server name..."));
+  EXPECT_TRUE(h.has("SET PERMISSIONS"));
+  EXPECT_TRUE(h.has("HOST"));
+}
+
+TEST_F(HostScreen, PickingASetupFillsTheFormAndHostHandsItOver) {
+  open(Json::array({savedSetup("Castle"), savedSetup("Farm", "pw"), savedSetup("Moon"), savedSetup("Sea")}));
+  EXPECT_TRUE(h.has("PREVIOUS SERVERS"));
+  auto list = std::dynamic_pointer_cast<widgets::TableView>(h.byId("widget_tableView"));
+  ASSERT_TRUE(list);
+  auto serversRow = list->findRow("serversRow");
+  ASSERT_TRUE(serversRow);
+  EXPECT_FLOAT_EQ(serversRow->height, 150) << "three set-ups show, the fourth scrolls";
+  shot("host_setup.png");
+
+  h.tap("Farm");
+  h.advance(200);
+  EXPECT_TRUE(h.has("Farm world")) << "the description was filled in: " << h.screenText();
+  h.tap("HOST");
+  h.advance(100);
+  ASSERT_EQ(handedOver.size(), 1u);
+  EXPECT_TRUE(handedOver[0].presetChosen);
+  EXPECT_EQ(play::host::hostedRecord(handedOver[0], 0)["presetServer"], 2);
+  EXPECT_EQ(handedOver[0].password, "pw");
+  shot("host_picked.png");
+}
+
+TEST_F(HostScreen, HostWithAnEmptyFormAlertsAndHandsNothingOver) {
+  open(Json::array());
+  h.tap("HOST");
+  h.advance(100);
+  EXPECT_TRUE(alertTitled("Missing server name")) << ::testing::PrintToString(alertTitles());
+  EXPECT_TRUE(handedOver.empty());
+}
+
+TEST_F(HostScreen, PrivateOpensThePasswordWindowAndCancelKeepsThRoomPublic) {
+  open(Json::array());
+  h.tap("Private");
+  h.advance(100);
+  EXPECT_TRUE(h.has("(Players will need this password to join the server)"));
+  shot("host_password.png");
+  h.tap("Cancel");
+  h.advance(100);
+  EXPECT_FALSE(h.byId("choosePassword"));
+  EXPECT_FALSE(h.byId("passwordLock"));
+}
+
+TEST_F(HostScreen, HostingModeIsRedShowsTheRoomAndIgnoresTheForm) {
+  Json hosted = savedSetup("Farm", "pw");
+  core::globals().hostedServer = hosted;
+  core::globals().environment = "simulator";
+  open(Json::array({savedSetup("Castle")}));
+  EXPECT_TRUE(h.has("HOSTED")) << h.screenText();
+  EXPECT_TRUE(h.has("CLOSE SERVER"));
+  EXPECT_TRUE(h.has("Farm world"));
+  h.tap("Creative");  // the inactive mode: a tap changes nothing while hosting
+  h.advance(100);
+  h.tap("Castle");
+  h.advance(100);
+  EXPECT_FALSE(h.has("Castle world"));
+  auto page = h.byId("hostSidePage");
+  ASSERT_TRUE(page) << "built once the scene has loaded";
+  creator::dispatchEvent("beginMenuInteract");
+  EXPECT_FALSE(page->isVisible);
+  creator::dispatchEvent("stoppedMenuInteract");
+  EXPECT_TRUE(page->isVisible);
+  shot("host_hosting.png");
+  h.tap("CLOSE SERVER");
+  EXPECT_EQ(closes, std::vector<bool>{true});
+}
+
+TEST_F(HostScreen, LeavingGoesBackOrOnToTheServerPage) {
+  open(Json::array());
+  core::globals().hosting_id = "room-9";
+  creator::dispatchEvent("closeScene", {{"goToJoinServer", true}});
+  h.advance(600);
+  EXPECT_EQ(sceneward::getCurrScene(), "joinserver");
+  EXPECT_EQ(creator::getSceneProperties()["server"], "room-9");
+  EXPECT_EQ(creator::getSceneProperties()["prevScene"], "home");
+  EXPECT_EQ(creator::runtimeListenerCount("closeScene"), 0u);
 }
 
 }  // namespace

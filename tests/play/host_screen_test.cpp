@@ -263,6 +263,24 @@ TEST_F(HostScreen, PickingASetupFillsTheFormAndHostHandsItOver) {
   shot("host_picked.png");
 }
 
+TEST_F(HostScreen, SwipingTheOnlySetupOpensItsDeleteButtonWhichRemovesTheSection) {
+  open(Json::array({savedSetup("Castle")}));
+  auto row = h.byText("Castle");
+  ASSERT_TRUE(row);
+  const float y = (test::Harness::bounds(row).yMin + test::Harness::bounds(row).yMax) / 2;
+  h.drag({{300, y}, {260, y}, {220, y}});
+  h.advance(200);
+  auto del = h.byId("setupDelete");
+  ASSERT_TRUE(del && h.visible(del)) << h.screenText();
+  h.tap(del);
+  h.advance(400);
+  EXPECT_FALSE(h.has("PREVIOUS SERVERS"));
+  EXPECT_FALSE(h.has("Castle"));
+  auto onDisk = creator::readAppData();
+  ASSERT_TRUE(onDisk.has_value());
+  EXPECT_EQ((*onDisk)["hostedServers"], Json::array());
+}
+
 TEST_F(HostScreen, HostWithAnEmptyFormAlertsAndHandsNothingOver) {
   open(Json::array());
   h.tap("HOST");

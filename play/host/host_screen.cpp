@@ -1,6 +1,7 @@
 #include "play/host/host_screen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <memory>
 
@@ -12,6 +13,10 @@
 #include "core/creator/scene_stack.h"
 #include "core/creator/text.h"
 #include "core/globals.h"
+#include "engine/runtime.h"
+#include "engine/timer.h"
+#include "engine/touch.h"
+#include "engine/transition.h"
 #include "play/main/adverts.h"
 #include "ui/menu/left_menu.h"
 #include "ui/menu/menu.h"
@@ -49,6 +54,9 @@ struct HostVisit {
   std::weak_ptr<widgets::TableView> list;
   std::weak_ptr<engine::Group> sidePage;
   std::weak_ptr<engine::Group> overlay;  // the choose-password window while open
+  bool touchWentVertical = false;        // the list's touch moved up or down first: it never moves the page
+  bool touchWentSideways = false;        // the list's touch is drawing the side page in
+  float pageOffset = 0;                  // how far the side page is drawn in (0 .. -kSidePageWidth)
 };
 
 std::string font(const char* role) { return creator::layout::font(role); }
@@ -406,6 +414,9 @@ void buildList(const std::shared_ptr<HostVisit>& visit, widgets::TableView& list
 
 // ---- the side page ----
 
+void dragSidePage(HostVisit& v, widgets::TableView& list, float d);
+void releaseSidePage(HostVisit& v, widgets::TableView& list);
+
 void buildSidePage(const std::shared_ptr<HostVisit>& visit, engine::Group* into) {
   const auto& g = core::globals();
   auto page = engine::newGroup(into);
@@ -418,6 +429,84 @@ void buildSidePage(const std::shared_ptr<HostVisit>& visit, engine::Group* into)
   auto arrow = engine::newText(">", kSidePageWidth / 2, g._H / 2 + 18, font("bold"), 16, page.get());
   arrow->setFillColor(g.UIDefaultTextColor);
   visit->sidePage = page;
+  std::weak_ptr<HostVisit> weak = visit;
+  page->addTouchListener([weak](const engine::TouchEvent& t) {
+    auto v = weak.lock();
+    auto list = v ? v->list.lock() : nullptr;
+    if (!v || !list || !v->touchWentSideways) return true;
+    if (t.phase == "moved") {
+      dragSidePage(*v, *list, t.xStart - t.x);
+    } else if (t.phase == "ended" || t.phase == "cancelled") {
+      engine::rt().touch().setFocus(nullptr, t.id);
+      releaseSidePage(*v, *list);
+    }
+    return true;
+  });
+}
+
+// A touch that moves sideways before it moves up or down draws the side page in: for 0 < d < 50 the content
+// follows the finger, from 50 on the page shows whole; released whole it opens the server page, anywhere else
+// it slides back.
+void dragSidePage(HostVisit& v, widgets::TableView& list, float d) {
+  v.pageOffset = d <= 0 ? 0 : d >= kSidePageWidth - 10 ? -kSidePageWidth : -d;
+  list.content->x = v.pageOffset;
+}
+
+void releaseSidePage(HostVisit& v, widgets::TableView& list) {
+  v.touchWentSideways = false;
+  const float offset = v.pageOffset;
+  v.pageOffset = 0;
+  if (offset <= -kSidePageWidth) {
+    leaveHostScreen(true);
+  } else if (offset != 0) {
+    engine::TweenParams back;
+    back.time = 200;
+    back.x = 0;
+    back.transition = engine::easing::outQuad;
+    engine::transition::to(list.content, back);
+  }
+}
+
+void onListTouch(const std::weak_ptr<HostVisit>& weak, const widgets::ScrollEvent& e) {
+  auto v = weak.lock();
+  if (!v || e.type != "contentTouch") return;
+  auto list = v->list.lock();
+  auto page = v->sidePage.lock();
+  if (e.phase == "press") {
+    v->touchWentVertical = false;
+    v->touchWentSideways = false;
+    return;
+  }
+  if (!list || !page) return;
+  if (e.phase == "moved") {
+    if (v->touchWentVertical) return;
+    const float dx = std::abs(e.x - e.xStart), dy = std::abs(e.y - e.yStart);
+    if (!v->touchWentSideways) {
+      if (dy > dx) {
+        v->touchWentVertical = true;
+        return;
+      }
+      if (dx <= dy || !page->isVisible) return;
+      v->touchWentSideways = true;
+      // The list gives a sideways touch up as a row swipe once this listener returns, so the page takes
+      // the touch over on the next turn.
+      const int touchId = e.id;
+      engine::timer::performWithDelay(0, [weak, touchId] {
+        auto visit = weak.lock();
+        auto p = visit ? visit->sidePage.lock() : nullptr;
+        auto& touch = engine::rt().touch();
+        if (!p || !visit->touchWentSideways) return;
+        if (touch.startTime(touchId, -1) < 0) {
+          if (auto l = visit->list.lock()) releaseSidePage(*visit, *l);
+          return;
+        }
+        touch.setFocus(p, touchId);
+      });
+    }
+    dragSidePage(*v, *list, e.xStart - e.x);
+    return;
+  }
+  if (e.phase == "release" && v->touchWentSideways) releaseSidePage(*v, *list);
 }
 
 void setSidePageVisible(const HostVisit& visit, bool shown) {
@@ -479,6 +568,7 @@ engine::ObjectPtr newHost(const Json&) {
   visit->hosting = g.hostedServer.is_object();
   const Json saved = json::array(creator::appData(), "hostedServers");
   visit->form = visit->hosting ? newHostingForm(saved, g.hostedServer) : newSetupForm(saved);
+  std::weak_ptr<HostVisit> weak = visit;
 
   auto root = engine::newGroup();
   auto everything = menu::newEverything(root.get());
@@ -487,7 +577,6 @@ engine::ObjectPtr newHost(const Json&) {
 
   creator::addRuntimeListener("closeScene",
                               [](Json& e) { leaveHostScreen(json::boolean(e, "goToJoinServer", false)); });
-  std::weak_ptr<HostVisit> weak = visit;
   creator::addRuntimeListener("beginMenuInteract", [weak](Json&) {
     if (auto v = weak.lock()) setSidePageVisible(*v, false);
   });
@@ -516,6 +605,7 @@ engine::ObjectPtr newHost(const Json&) {
   lo.noLines = true;
   lo.bgColor = g.defaultBgColor;
   lo.bottomPadding = -(kBottomPadding - 24);
+  lo.listener = [weak](const widgets::ScrollEvent& e) { onListTouch(weak, e); };
   auto list = widgets::newTableView(lo);
   list->fields = {{"page", 0}, {"isFetching", false}, {"searchStringFriends", ""}};
   visit->list = list;

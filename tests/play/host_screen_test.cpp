@@ -325,6 +325,35 @@ TEST_F(HostScreen, HostingModeIsRedShowsTheRoomAndIgnoresTheForm) {
   EXPECT_EQ(closes, std::vector<bool>{true});
 }
 
+TEST_F(HostScreen, ASidewaysDragShowsTheSidePageAndReleasingItFullyOpensTheServerPage) {
+  core::globals().hostedServer = savedSetup("Farm", "pw");
+  core::globals().hosting_id = "room-3";
+  open(Json::array());
+  auto list = std::dynamic_pointer_cast<widgets::TableView>(h.byId("widget_tableView"));
+  ASSERT_TRUE(list && h.byId("hostSidePage"));
+  struct Case {
+    const char* what;
+    std::vector<engine::Point> path;
+    bool opens;
+  } cases[] = {
+      {"49 px springs back", {{300, 400}, {290, 400}, {270, 400}, {251, 400}}, false},
+      {"a vertical start never moves it", {{300, 400}, {300, 380}, {250, 378}, {200, 378}}, false},
+      {"50 px and more opens the page", {{300, 400}, {280, 400}, {240, 400}, {220, 400}}, true},
+  };
+  for (const auto& c : cases) {
+    h.drag(c.path);
+    h.advance(300);
+    if (c.opens) {
+      h.advance(400);
+      EXPECT_EQ(sceneward::getCurrScene(), "joinserver") << c.what;
+      EXPECT_EQ(creator::getSceneProperties()["server"], "room-3");
+    } else {
+      EXPECT_EQ(sceneward::getCurrScene(), "host") << c.what;
+      EXPECT_FLOAT_EQ(list->content->x, 0) << c.what;
+    }
+  }
+}
+
 TEST_F(HostScreen, LeavingGoesBackOrOnToTheServerPage) {
   open(Json::array());
   core::globals().hosting_id = "room-9";

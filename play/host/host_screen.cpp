@@ -156,6 +156,24 @@ void renderSetups(const std::shared_ptr<HostVisit>& visit, const widgets::RowEve
 
 // ---- name and description ----
 
+// Scrolls the list so that the lower edge of row `rowId` lies `distance` below the list's top, with every touch
+// held off meanwhile, then lets the waiting text field open its native field.
+void moveListToRowID(const HostVisit& visit, const char* rowId, float distance) {
+  auto list = visit.list.lock();
+  if (!list) return;
+  float sum = 0;
+  for (const auto& row : list->rows) {
+    sum += row->height;
+    if (row->id == rowId) break;
+  }
+  auto blocker = creator::makePreventTouch();
+  list->scrollToY(distance - sum, 320);
+  engine::timer::performWithDelay(320, [blocker] {
+    engine::remove(blocker);
+    creator::dispatchEvent("hasFinishedTextfieldAnimation");
+  });
+}
+
 void addFormField(const std::shared_ptr<HostVisit>& visit, const widgets::RowEvent& e, const char* id, float y,
                   float height, const char* boxType, float size, const char* placeholder) {
   const auto& g = core::globals();
@@ -179,8 +197,12 @@ void addFormField(const std::shared_ptr<HostVisit>& visit, const widgets::RowEve
   o.isEditable = !visit->hosting;
   o.list = visit->list;
   o.leftPadding = 8;
+  o.hasPreEditAnimation = true;
   std::weak_ptr<HostVisit> weak = visit;
   const bool isName = std::string(id) == "serverName";
+  o.onInitiatedCallback = [weak, isName](const openGLTextfield::FieldEvent&) {
+    if (auto v = weak.lock()) moveListToRowID(*v, "newServerLabels", isName ? 245 : 200);
+  };
   o.onEditedCallback = [weak, isName](const openGLTextfield::FieldEvent& f) {
     auto v = weak.lock();
     if (!v) return;

@@ -281,6 +281,21 @@ TEST_F(HostScreen, SwipingTheOnlySetupOpensItsDeleteButtonWhichRemovesTheSection
   EXPECT_EQ((*onDisk)["hostedServers"], Json::array());
 }
 
+TEST_F(HostScreen, TappingTheNameBringsItsRowIntoViewBeforeTheKeyboardOpens) {
+  open(Json::array({savedSetup("Castle"), savedSetup("Farm"), savedSetup("Moon")}));
+  int finished = 0;
+  creator::addRuntimeListener("hasFinishedTextfieldAnimation", [&](Json&) { ++finished; });
+  h.tap("Server name...");
+  h.advance(100);
+  EXPECT_EQ(finished, 0) << "the field waits while the list moves";
+  h.advance(300);
+  EXPECT_EQ(finished, 1);
+  auto list = std::dynamic_pointer_cast<widgets::TableView>(h.byId("widget_tableView"));
+  ASSERT_TRUE(list);
+  // Two headers, the set-ups' 150 px and the 198-px form row lie above the row's lower edge.
+  EXPECT_FLOAT_EQ(list->getContentPosition(), 245 - (30 + 150 + 30 + 198));
+}
+
 TEST_F(HostScreen, HostWithAnEmptyFormAlertsAndHandsNothingOver) {
   open(Json::array());
   h.tap("HOST");

@@ -91,67 +91,101 @@ engine::GroupPtr labelledBar(const std::string& label, float x, float y, float w
 
 // ---- saved set-ups ----
 
+void deleteSetupAt(const std::shared_ptr<HostVisit>& v, std::size_t position) {
+  deleteSetup(v->form, position);
+  auto list = v->list.lock();
+  if (!list) return;
+  if (v->form.servers.empty()) {
+    // The section goes with its last set-up.
+    if (auto header = list->findRow("previousServersHeader")) list->deleteRow(header);
+    if (auto row = list->findRow("serversRow")) list->deleteRow(row);
+    return;
+  }
+  if (auto row = list->findRow("serversRow")) {
+    row->height = kSetupRowHeight * std::min<float>(3, static_cast<float>(v->form.servers.size()));
+  }
+  rerender(*v, "serversRow");
+}
+
+void drawSetup(const std::shared_ptr<HostVisit>& visit, std::size_t position, engine::Group* into) {
+  const auto& g = core::globals();
+  if (position < 1 || position > visit->form.servers.size()) return;
+  const Json& entry = visit->form.servers[position - 1];
+  const bool picked = json::boolean(entry, "isRowSelected", false);
+  const bool deleteOpen = json::boolean(entry, "isDeleteOpen", false);
+  auto del =
+      labelledBar("X", g._W - kDeleteWidth, 0, kDeleteWidth, kSetupRowHeight, kHostingRed, {1, 1, 1, 1}, 14, into);
+  del->id = "setupDelete";
+  del->isVisible = deleteOpen;
+  auto content = engine::newGroup(into);
+  content->x = deleteOpen ? -kDeleteWidth : 0;
+  auto bg = engine::newRect(g._W / 2, kSetupRowHeight / 2, g._W, kSetupRowHeight, content.get());
+  bg->setFillColor(picked ? kPickedBg : engine::Color{1, 1, 1, 1});
+  const float square = kSetupRowHeight - 2 * kMargin;
+  auto icon = engine::newRect(kMargin + square / 2, kSetupRowHeight / 2, square, square, content.get());
+  icon->setFillColor(picked ? kPickedSquare : g.UIDefaultColor);
+  auto name = engine::newText(json::text(entry, "serverName"), 2 * kMargin + square + 8, kSetupRowHeight / 2,
+                              font("regular"), 16, content.get());
+  name->anchorX = 0;
+  name->setFillColor(g.UIDefaultTextColor);
+  if (!deleteOpen || visit->hosting) return;
+  std::weak_ptr<HostVisit> weak = visit;
+  del->addTapListener([weak, position](const engine::TapEvent&) {
+    // The list row holding this button is rebuilt by the deletion, so it waits for the tap to finish.
+    engine::timer::performWithDelay(0, [weak, position] {
+      if (auto v = weak.lock(); v && current(*v)) deleteSetupAt(v, position);
+    });
+    return true;
+  });
+}
+
+// The saved set-ups scroll in a list of their own, three rows high.
 void renderSetups(const std::shared_ptr<HostVisit>& visit, const widgets::RowEvent& e) {
   const auto& g = core::globals();
-  const Json& servers = visit->form.servers;
+  widgets::TableViewOptions o;
+  o.id = "setupList";
+  o.parent = e.view.get();
+  o.width = g._W;
+  o.height = e.row->height;
+  o.isCropped = true;
+  o.noLines = true;
+  o.hideScrollBar = true;
   std::weak_ptr<HostVisit> weak = visit;
-  for (std::size_t i = 0; i < servers.size(); ++i) {
-    const Json& entry = servers[i];
-    const bool picked = json::boolean(entry, "isRowSelected", false);
-    const bool deleteOpen = json::boolean(entry, "isDeleteOpen", false);
-    auto row = engine::newGroup(e.view.get());
-    row->id = "setupRow";
-    row->y = kSetupRowHeight * static_cast<float>(i);
-    auto del = labelledBar("X", g._W - kDeleteWidth, 0, kDeleteWidth, kSetupRowHeight, kHostingRed, {1, 1, 1, 1}, 14,
-                           row.get());
-    del->id = "setupDelete";
-    del->isVisible = deleteOpen;
-    auto content = engine::newGroup(row.get());
-    content->x = deleteOpen ? -kDeleteWidth : 0;
-    auto bg = engine::newRect(g._W / 2, kSetupRowHeight / 2, g._W, kSetupRowHeight, content.get());
-    bg->setFillColor(picked ? kPickedBg : engine::Color{1, 1, 1, 1});
-    const float square = kSetupRowHeight - 2 * kMargin;
-    auto icon = engine::newRect(kMargin + square / 2, kSetupRowHeight / 2, square, square, content.get());
-    icon->setFillColor(picked ? kPickedSquare : g.UIDefaultColor);
-    auto name = engine::newText(json::text(entry, "serverName"), 2 * kMargin + square + 8, kSetupRowHeight / 2,
-                                font("regular"), 16, content.get());
-    name->anchorX = 0;
-    name->setFillColor(g.UIDefaultTextColor);
-    if (visit->hosting) continue;  // the set-ups are shown, not chosen, while a room is hosted
-    const std::size_t position = i + 1;
-    bg->addTouchListener([weak, position](const engine::TouchEvent& t) {
-      auto v = weak.lock();
-      if (!v || t.phase != "ended") return true;
-      const float dx = t.x - t.xStart;
-      if (position > v->form.servers.size()) return true;
-      Json& setup = v->form.servers[position - 1];
-      if (dx < -20 || dx > 20) {
-        setup["isDeleteOpen"] = dx < 0;
-      } else if (!json::boolean(setup, "isDeleteOpen", false)) {
-        pickSetup(v->form, position);
-      }
-      rerenderForm(*v);
-      return true;
+  o.onRowRender = [weak](const widgets::RowEvent& r) {
+    if (auto v = weak.lock())
+      drawSetup(v, static_cast<std::size_t>(json::toInteger(r.id, 0, 0, INT32_MAX)), r.view.get());
+  };
+  o.onRowEvent = [weak](const widgets::RowEvent& r) {
+    auto v = weak.lock();
+    if (!v || v->hosting) return;  // the set-ups are shown, not chosen, while a room is hosted
+    const auto position = static_cast<std::size_t>(json::toInteger(r.id, 0, 0, INT32_MAX));
+    if (position < 1 || position > v->form.servers.size()) return;
+    Json& setup = v->form.servers[position - 1];
+    const bool open = json::boolean(setup, "isDeleteOpen", false);
+    bool changed = false;
+    if ((r.phase == "tap" || r.phase == "release") && !open) {
+      changed = pickSetup(v->form, position);
+    } else if (r.phase == "swipeLeft" && !open) {
+      setup["isDeleteOpen"] = changed = true;
+    } else if (r.phase == "swipeRight" && open) {
+      setup["isDeleteOpen"] = false;
+      changed = true;
+    }
+    if (!changed) return;
+    // The inner list is drawn afresh after its own event has finished.
+    engine::timer::performWithDelay(0, [weak] {
+      if (auto visit = weak.lock(); visit && current(*visit)) rerenderForm(*visit);
     });
-    del->addTapListener([weak, position](const engine::TapEvent&) {
-      auto v = weak.lock();
-      if (!v) return true;
-      const bool hadSetups = !v->form.servers.empty();
-      deleteSetup(v->form, position);
-      // The section goes with its last set-up.
-      if (hadSetups && v->form.servers.empty()) {
-        if (auto list = v->list.lock()) {
-          if (auto header = list->findRow("previousServersHeader")) list->deleteRow(header);
-          if (auto row = list->findRow("serversRow")) list->deleteRow(row);
-        }
-      } else if (auto list = v->list.lock()) {
-        if (auto row = list->findRow("serversRow"))
-          row->height = kSetupRowHeight * std::min<float>(3, static_cast<float>(v->form.servers.size()));
-        rerender(*v, "serversRow");
-      }
-      return true;
-    });
+  };
+  auto inner = widgets::newTableView(o);
+  for (std::size_t i = 0; i < visit->form.servers.size(); ++i) {
+    widgets::RowOptions r;
+    r.id = i + 1;
+    r.height = kSetupRowHeight;
+    r.skipRender = true;
+    inner->insertRow(r);
   }
+  inner->renderPass();
 }
 
 // ---- name and description ----

@@ -250,6 +250,19 @@ TEST_F(HostScreen, PickingASetupFillsTheFormAndHostHandsItOver) {
   ASSERT_TRUE(serversRow);
   EXPECT_FLOAT_EQ(serversRow->height, 150) << "three set-ups show, the fourth scrolls";
   shot("host_setup.png");
+  auto setups = h.byId("setupList");
+  ASSERT_TRUE(setups);
+  const auto box = test::Harness::bounds(setups);
+  h.drag({{200, box.yMax - 10}, {200, box.yMax - 40}, {200, box.yMax - 70}, {200, box.yMax - 100}});
+  h.advance(1500);
+  auto sea = h.byText("Sea");
+  ASSERT_TRUE(sea) << "the fourth set-up is drawn once scrolled to";
+  EXPECT_LE(test::Harness::bounds(sea).yMax, box.yMax);
+  setups.reset();
+  auto inner = std::dynamic_pointer_cast<widgets::TableView>(h.byId("setupList"));
+  ASSERT_TRUE(inner);
+  inner->scrollToY(0);
+  h.advance(100);
 
   h.tap("Farm");
   h.advance(200);

@@ -61,6 +61,13 @@ struct HostVisit {
 
 std::string font(const char* role) { return creator::layout::font(role); }
 
+// The scene the current visit was opened from: leaving returns there even when a later screen pushed
+// scene properties of its own meanwhile.
+std::string& openedFrom() {
+  static std::string scene;
+  return scene;
+}
+
 bool current(const HostVisit& visit) { return core::globals().session == visit.session; }
 
 void rerender(HostVisit& visit, const char* rowId) {
@@ -604,7 +611,7 @@ bool onHostReleased(const HostForm& form) {
 }
 
 void leaveHostScreen(bool goToJoinServer) {
-  const std::string prevScene = json::text(creator::getSceneProperties(), "prevScene");
+  const std::string prevScene = openedFrom();
   creator::dispatchEvent("clearLocalTimersAndListeners");
   creator::sceneStack::remove({"prevScene", "section"});
   if (goToJoinServer) {
@@ -621,6 +628,7 @@ engine::ObjectPtr newHost(const Json&) {
   auto visit = std::make_shared<HostVisit>();
   visit->session = g.session;
   visit->prevScene = json::text(creator::getSceneProperties(), "prevScene");
+  openedFrom() = visit->prevScene;
   visit->hosting = g.hostedServer.is_object();
   const Json saved = json::array(creator::appData(), "hostedServers");
   visit->form = visit->hosting ? newHostingForm(saved, g.hostedServer) : newSetupForm(saved);

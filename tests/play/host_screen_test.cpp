@@ -382,6 +382,14 @@ TEST_F(HostScreen, ASidewaysDragShowsTheSidePageAndReleasingItFullyOpensTheServe
   }
 }
 
+TEST_F(HostScreen, TheCloseButtonGoesBackToTheSceneItWasOpenedFrom) {
+  open(Json::array());
+  creator::sceneStack::insert({{"prevScene", "elsewhere"}});  // a later screen's push does not redirect it
+  h.tap(h.byId("hostClose"));
+  h.advance(600);
+  EXPECT_EQ(sceneward::getCurrScene(), "home");
+}
+
 TEST_F(HostScreen, LeavingGoesBackOrOnToTheServerPage) {
   open(Json::array());
   core::globals().hosting_id = "room-9";

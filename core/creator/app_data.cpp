@@ -179,7 +179,7 @@ bool updateAppData(const Json& record) {
   // Writers usually pass the shared record itself; copy first so the assignment cannot alias.
   Json copy = record;
   appData() = std::move(copy);
-  bool ok = engine::files::write(kAppDataFile, engine::BaseDir::Documents, encodeAppData(appData()));
+  bool ok = engine::files::write(kAppDataFile, engine::BaseDir::Documents, encodeAppData(appData()), 0600);
   if (!ok) std::cout << "updateAppData: could not write " << kAppDataFile << "; the previous file is kept" << std::endl;
   return ok;
 }

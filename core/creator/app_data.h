@@ -7,7 +7,8 @@
 // character, so that the file does not read as plain text. Every change rewrites the whole file, and the
 // rewrite replaces it atomically (written aside, then renamed over it), so a crash part of the way through
 // leaves the previous file whole; the side file such a crash leaves behind is removed at the next start. A
-// damaged or truncated file gives the record of defaults.
+// damaged or truncated file gives the record of defaults. The saved server set-ups keep their room passwords,
+// so the file is written readable by its owner only (mode 0600).
 //
 // The file is read like any outside data: nesting is bounded, and every known value of the wrong kind (a
 // `rateApp2` without `checks`, a `tutorials` that is no map, a saved set-up whose `serverName` is a number)

@@ -136,6 +136,16 @@ std::string indentString(const engine::Json& value, std::string_view separator, 
   return out;
 }
 
+std::string cutToBytes(std::string_view text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return std::string(text);
+  std::size_t end = 0;
+  for (std::string_view ch : characters(text)) {
+    if (end + ch.size() > maxBytes) break;
+    end += ch.size();
+  }
+  return std::string(text.substr(0, end));
+}
+
 engine::Color hexToRgb(std::string_view hex) {
   std::string digits;
   for (char c : hex) {

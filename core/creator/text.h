@@ -52,6 +52,11 @@ std::string firstToUpper(std::string_view text);
 /// characters. A non-positive `n` gives the text unchanged.
 std::string indentString(const engine::Json& value, std::string_view separator, int n);
 
+/// The longest start of `text` that is at most `maxBytes` bytes long and ends on a whole UTF-8 character, so
+/// a cut never leaves half of a multi-byte character behind ("Zoë" cut to 3 bytes is "Zo"). Text that already
+/// fits is returned whole.
+std::string cutToBytes(std::string_view text, std::size_t maxBytes);
+
 /// A colour from six hexadecimal digits (either case), every "#" removed first; any other text gives white.
 engine::Color hexToRgb(std::string_view hex);
 

@@ -1,6 +1,7 @@
 #include "engine/services/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,11 +33,17 @@ std::optional<std::string> readPath(const std::string& path) {
   return ss.str();
 }
 
-bool writePath(const std::string& path, std::string_view data) {
+bool writePath(const std::string& path, std::string_view data, unsigned mode) {
   // The side file lives in the same directory so that the rename stays on one file system and is atomic.
   std::string side = path + ".tmp-" + std::to_string(::getpid());
-  int fd = ::open(side.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(side.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) return false;
+  // A side file left over from an earlier run keeps its old bits through O_CREAT, so they are set here.
+  if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
+    ::close(fd);
+    ::unlink(side.c_str());
+    return false;
+  }
   int64_t limit = g_failAfter.load();
   size_t done = 0;
   bool ok = true;
@@ -105,11 +112,11 @@ std::optional<std::string> read(const std::string& name, BaseDir dir) {
   return p ? readPath(*p) : std::nullopt;
 }
 
-bool write(const std::string& name, BaseDir dir, std::string_view data) {
+bool write(const std::string& name, BaseDir dir, std::string_view data, unsigned mode) {
   auto p = checkedPath(name, dir);
   if (!p) return false;
   makeDirs(dirOfPath(*p));
-  return writePath(*p, data);
+  return writePath(*p, data, mode);
 }
 
 bool exists(const std::string& name, BaseDir dir) {

@@ -19,8 +19,9 @@ namespace engine::files {
 /// The whole content of the file at `path`, or nullopt when it cannot be read.
 std::optional<std::string> readPath(const std::string& path);
 /// Replaces the file at `path` with `data` atomically: the bytes go to a file beside it which is then renamed
-/// over the target, so a failure part of the way leaves the old file as it was. Returns false on failure.
-bool writePath(const std::string& path, std::string_view data);
+/// over the target, so a failure part of the way leaves the old file as it was. The new file gets the
+/// permission bits `mode` (0600 for a file only its owner may read). Returns false on failure.
+bool writePath(const std::string& path, std::string_view data, unsigned mode = 0644);
 /// True when something exists at `path`.
 bool existsPath(const std::string& path);
 /// Deletes the file at `path`; true when it existed and is gone.
@@ -37,7 +38,7 @@ std::optional<std::string> checkedPath(const std::string& name, BaseDir dir);
 /// As readPath, for a plain file name in a base directory; nullopt for a name with a path in it.
 std::optional<std::string> read(const std::string& name, BaseDir dir);
 /// As writePath, for a plain file name in a base directory; false for a name with a path in it.
-bool write(const std::string& name, BaseDir dir, std::string_view data);
+bool write(const std::string& name, BaseDir dir, std::string_view data, unsigned mode = 0644);
 /// As existsPath, for a plain file name; false for a name with a path in it.
 bool exists(const std::string& name, BaseDir dir);
 /// As removePath, for a plain file name; false for a name with a path in it.

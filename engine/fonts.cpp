@@ -1,7 +1,5 @@
 #include "engine/fonts.h"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -12,6 +10,7 @@
 
 #include "engine/paths.h"
 #include "engine/runtime.h"
+#include "engine/ttf_loader.h"
 
 namespace engine {
 namespace {
@@ -86,13 +85,14 @@ void* openFont(const std::string& fontPath, int pixelSize) {
   // (a map torn down at exit would leave them looking leaked to the leak checker).
   static auto& cache = *new std::map<std::pair<std::string, int>, TTF_Font*>;
   std::lock_guard lock(mu);
-  if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
+  if (!loadTtf()) return nullptr;
+  if (!ttf().WasInit() && ttf().Init() != 0) return nullptr;
   pixelSize = std::max(1, pixelSize);
   auto key = std::make_pair(fontPath, pixelSize);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(fontPath.c_str(), pixelSize);
-  if (!f && fontPath != kSans) f = TTF_OpenFont(kSans, pixelSize);
+  TTF_Font* f = ttf().OpenFont(fontPath.c_str(), pixelSize);
+  if (!f && fontPath != kSans) f = ttf().OpenFont(kSans, pixelSize);
   cache[key] = f;
   return f;
 }
@@ -108,14 +108,14 @@ float measureTextWidth(const std::string& fontPath, float size, const std::strin
   auto* f = static_cast<TTF_Font*>(openFont(fontPath, kMeasureSize));
   if (!f) return 0;
   int w = 0, h = 0;
-  if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+  if (ttf().SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
   return static_cast<float>(w) * size / kMeasureSize;
 }
 
 float fontLineHeight(const std::string& fontPath, float size) {
   auto* f = static_cast<TTF_Font*>(openFont(fontPath, kMeasureSize));
   if (!f) return size * 1.2f;
-  return static_cast<float>(TTF_FontLineSkip(f)) * size / kMeasureSize;
+  return static_cast<float>(ttf().FontLineSkip(f)) * size / kMeasureSize;
 }
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/runtime.h"
 
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -32,7 +31,6 @@ Runtime::Runtime(Config config)
   g_current = this;
   stage_->id = "stage";
   overlay_->id = "overlay";
-  if (!TTF_WasInit()) TTF_Init();
   int want = IMG_INIT_PNG | IMG_INIT_JPG;
   if ((IMG_Init(want) & want) != want) std::fprintf(stderr, "engine: image formats missing: %s\n", IMG_GetError());
 }

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/shapes.h"
 #include "engine/runtime.h"
+#include "engine/ttf_loader.h"
 
 namespace engine {
 namespace {
@@ -153,7 +153,7 @@ struct Renderer::Impl {
       // Glyphs are rasterised white and coloured by the texture's colour mod, so a colour change or a fade
       // reuses the same texture.
       if (auto* font = static_cast<TTF_Font*>(openFont(fontPath, pixelSize))) {
-        if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255})) {
+        if (SDL_Surface* s = ttf().RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255})) {
           e.t.tex = SDL_CreateTextureFromSurface(r, s);
           e.t.w = s->w;
           e.t.h = s->h;
@@ -989,7 +989,6 @@ struct Renderer::Impl {
 
 Renderer::Renderer(SDL_Renderer* sdl) : impl_(std::make_unique<Impl>()), sdl_(sdl) {
   impl_->r = sdl;
-  if (!TTF_WasInit()) TTF_Init();
   int want = IMG_INIT_PNG | IMG_INIT_JPG;
   if ((IMG_Init(want) & want) != want) std::fprintf(stderr, "renderer: image formats missing: %s\n", IMG_GetError());
 }

@@ -1,6 +1,5 @@
 // The real HTTP client: curl's multi interface, driven once a frame from a runtime poller, so that every
 // callback of a module runs on the loop thread.
-#include <curl/curl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 
 #include "engine/guard.h"
 #include "engine/runtime.h"
+#include "engine/services/curl_loader.h"
 #include "engine/services/files.h"
 #include "engine/services/http.h"
 
@@ -36,8 +36,8 @@ struct Transfer {
   ~Transfer() {
     if (out) fclose(out);
     if (!partPath.empty()) ::unlink(partPath.c_str());
-    if (headers) curl_slist_free_all(headers);
-    if (easy) curl_easy_cleanup(easy);
+    if (headers) curl().slist_free_all(headers);
+    if (easy) curl().easy_cleanup(easy);
   }
 };
 
@@ -72,18 +72,14 @@ int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ulto
 
 class CurlHttp : public Http, public std::enable_shared_from_this<CurlHttp> {
  public:
-  explicit CurlHttp(int64_t maxAnswerBytes)
-      : maxAnswerBytes_(maxAnswerBytes > 0 ? maxAnswerBytes : kDefaultHttpMaxAnswerBytes) {
-    static const bool inited = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-    (void)inited;
-    multi_ = curl_multi_init();
-  }
+  CurlHttp(int64_t maxAnswerBytes, CurlLoader load)
+      : maxAnswerBytes_(maxAnswerBytes > 0 ? maxAnswerBytes : kDefaultHttpMaxAnswerBytes), load_(load) {}
 
   ~CurlHttp() override {
     // The poller holds only a weak reference, so it is left to the runtime.
-    for (auto& [id, t] : active_) curl_multi_remove_handle(multi_, t->easy);
+    for (auto& [id, t] : active_) curl().multi_remove_handle(multi_, t->easy);
     active_.clear();
-    curl_multi_cleanup(multi_);
+    if (multi_) curl().multi_cleanup(multi_);
   }
 
   int request(HttpRequest req) override {
@@ -93,28 +89,54 @@ class CurlHttp : public Http, public std::enable_shared_from_this<CurlHttp> {
     t->id = id;
     t->req = std::move(req);
     t->maxBytes = maxAnswerBytes_;
-    if (std::string why = prepare(*t); !why.empty()) {
-      failLater(std::move(t), why);
+    // Requests made while the app starts (before its first frame has run) wait for the next frame, so that
+    // loading libcurl and its libraries does not delay the first scene on screen.
+    if (!loadTried_ && rt().frameCount() <= 1) {
+      waiting_.push_back(std::move(t));
       return id;
     }
-    if (curl_multi_add_handle(multi_, t->easy) != CURLM_OK) {
-      failLater(std::move(t), "cannot start request");
-      return id;
-    }
-    active_[id] = std::move(t);
+    start(std::move(t));
     return id;
   }
 
   void cancel(int id) override {
     auto it = active_.find(id);
     if (it != active_.end()) {
-      curl_multi_remove_handle(multi_, it->second->easy);
+      curl().multi_remove_handle(multi_, it->second->easy);
       active_.erase(it);
     }
+    auto waiting = std::find_if(waiting_.begin(), waiting_.end(), [id](const auto& t) { return t->id == id; });
+    if (waiting != waiting_.end()) waiting_.erase(waiting);
     cancelledLater_.push_back(id);
   }
 
  private:
+  void start(std::unique_ptr<Transfer> t) {
+    int id = t->id;
+    if (!ready()) {
+      failLater(std::move(t), "cannot load libcurl");
+      return;
+    }
+    if (std::string why = prepare(*t); !why.empty()) {
+      failLater(std::move(t), why);
+      return;
+    }
+    if (curl().multi_add_handle(multi_, t->easy) != CURLM_OK) {
+      failLater(std::move(t), "cannot start request");
+      return;
+    }
+    active_[id] = std::move(t);
+  }
+
+  // libcurl is loaded when the first request starts; when it cannot be, every request completes as an error.
+  bool ready() {
+    if (!loadTried_) {
+      loadTried_ = true;
+      if (load_ && load_()) multi_ = curl().multi_init();
+    }
+    return multi_ != nullptr;
+  }
+
   void ensurePoller() {
     if (pollerId_) return;
     std::weak_ptr<CurlHttp> weak = weak_from_this();
@@ -142,46 +164,46 @@ class CurlHttp : public Http, public std::enable_shared_from_this<CurlHttp> {
         return "cannot write " + r.downloadTo->filename;
       }
     }
-    t.easy = curl_easy_init();
+    t.easy = curl().easy_init();
     if (!t.easy) return "cannot start request";
     CURL* e = t.easy;
-    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, static_cast<void*>(&t));
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errbuf);
+    curl().easy_setopt(e, CURLOPT_URL, r.url.c_str());
+    curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(e, CURLOPT_PRIVATE, static_cast<void*>(&t));
+    curl().easy_setopt(e, CURLOPT_ERRORBUFFER, t.errbuf);
     // An address from outside data must not reach local files or other protocols, also through redirects.
     const char* protocols = "http,https";
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols);
+    curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl().easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     long timeout = r.timeoutMs > 0 ? r.timeoutMs : 90000;
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeout);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeout);
+    curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, timeout);
+    curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeout);
     // Refused before a byte of the body comes when the server announces a longer one.
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBytes));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, static_cast<void*>(&t));
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, static_cast<void*>(&t));
+    curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBytes));
+    curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
+    curl().easy_setopt(e, CURLOPT_WRITEDATA, static_cast<void*>(&t));
+    curl().easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl().easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl().easy_setopt(e, CURLOPT_XFERINFODATA, static_cast<void*>(&t));
     if (r.method == "GET") {
-      curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+      curl().easy_setopt(e, CURLOPT_HTTPGET, 1L);
     } else {
-      if (r.method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+      if (r.method != "POST") curl().easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
       if (r.method == "POST" || !t.body.empty()) {
         curl_off_t len = static_cast<curl_off_t>(t.body.size());
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, len);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.body.data());
+        curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, len);
+        curl().easy_setopt(e, CURLOPT_POSTFIELDS, t.body.data());
       }
     }
     // curl adds "Expect: 100-continue" for big bodies, which costs a round trip our servers do not need.
-    t.headers = curl_slist_append(t.headers, "Expect:");
+    t.headers = curl().slist_append(t.headers, "Expect:");
     for (const auto& [k, v] : r.headers) {
       std::string line = v.empty() ? k + ";" : k + ": " + v;
-      t.headers = curl_slist_append(t.headers, line.c_str());
+      t.headers = curl().slist_append(t.headers, line.c_str());
     }
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+    curl().easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
     return "";
   }
 
@@ -204,6 +226,11 @@ class CurlHttp : public Http, public std::enable_shared_from_this<CurlHttp> {
   }
 
   void poll() {
+    if (!waiting_.empty() && rt().frameCount() > 1) {
+      std::vector<std::unique_ptr<Transfer>> waiting;
+      waiting.swap(waiting_);
+      for (auto& t : waiting) start(std::move(t));
+    }
     std::vector<std::pair<std::shared_ptr<Transfer>, std::string>> failures;
     failures.swap(lateFailures_);
     std::vector<int> cancelled;
@@ -211,18 +238,18 @@ class CurlHttp : public Http, public std::enable_shared_from_this<CurlHttp> {
     auto isCancelled = [&](int id) { return std::find(cancelled.begin(), cancelled.end(), id) != cancelled.end(); };
 
     int running = 0;
-    if (!active_.empty()) curl_multi_perform(multi_, &running);
+    if (!active_.empty()) curl().multi_perform(multi_, &running);
 
     std::vector<std::unique_ptr<Transfer>> finished;
     std::vector<CURLcode> codes;
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+    while (CURLMsg* msg = multi_ ? curl().multi_info_read(multi_, &left) : nullptr) {
       if (msg->msg != CURLMSG_DONE) continue;
       void* priv = nullptr;
-      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
+      curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
       auto* t = static_cast<Transfer*>(priv);
       CURLcode code = msg->data.result;
-      curl_multi_remove_handle(multi_, msg->easy_handle);
+      curl().multi_remove_handle(multi_, msg->easy_handle);
       auto it = active_.find(t->id);
       if (it == active_.end()) continue;
       finished.push_back(std::move(it->second));
@@ -266,7 +293,7 @@ class CurlHttp : public Http, public std::enable_shared_from_this<CurlHttp> {
   HttpEvent finish(Transfer& t, CURLcode code) {
     HttpEvent ev = baseEvent(t);
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     if (t.out) {
       if (fclose(t.out) != 0) t.writeFailed = true;
       t.out = nullptr;
@@ -274,7 +301,7 @@ class CurlHttp : public Http, public std::enable_shared_from_this<CurlHttp> {
     if (code != CURLE_OK || status == 0) {
       ev.isError = true;
       ev.status = -1;
-      ev.errorMessage = t.errbuf[0] ? t.errbuf : curl_easy_strerror(code);
+      ev.errorMessage = t.errbuf[0] ? t.errbuf : curl().easy_strerror(code);
       if (t.writeFailed) ev.errorMessage = "cannot write " + t.req.downloadTo->filename;
       if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         ev.errorMessage = "answer larger than " + std::to_string(t.maxBytes) + " bytes";
@@ -302,16 +329,23 @@ class CurlHttp : public Http, public std::enable_shared_from_this<CurlHttp> {
   }
 
   int64_t maxAnswerBytes_;
+  CurlLoader load_;
+  bool loadTried_ = false;
   CURLM* multi_ = nullptr;
   int pollerId_ = 0;
   int nextId_ = 1;
   std::map<int, std::unique_ptr<Transfer>> active_;
+  std::vector<std::unique_ptr<Transfer>> waiting_;  // made before the first frame ran; started on the next
   std::vector<std::pair<std::shared_ptr<Transfer>, std::string>> lateFailures_;
   std::vector<int> cancelledLater_;
 };
 
 }  // namespace
 
-std::shared_ptr<Http> makeCurlHttp(int64_t maxAnswerBytes) { return std::make_shared<CurlHttp>(maxAnswerBytes); }
+std::shared_ptr<Http> makeCurlHttp(int64_t maxAnswerBytes) { return makeCurlHttpWith(maxAnswerBytes, loadCurl); }
+
+std::shared_ptr<Http> makeCurlHttpWith(int64_t maxAnswerBytes, CurlLoader load) {
+  return std::make_shared<CurlHttp>(maxAnswerBytes, load);
+}
 
 }  // namespace engine

@@ -18,9 +18,8 @@
 #include "engine/touch.h"
 #include "engine/transition.h"
 #include "play/main/adverts.h"
-#include "ui/menu/left_menu.h"
 #include "ui/menu/menu.h"
-#include "ui/menu/right_menu.h"
+#include "ui/menu/side_menus.h"
 #include "ui/openGLTextfield.h"
 #include "ui/scene_registry.h"
 #include "ui/sceneward.h"
@@ -721,12 +720,7 @@ engine::ObjectPtr newHost(const Json&) {
     return true;
   });
 
-  auto leftMenu = menu::createLeftMenu(everything);
-  root->insert(leftMenu);
-  leftMenu->toBack();
-  auto rightMenu = menu::createRightMenu(everything);
-  root->insert(rightMenu);
-  rightMenu->toBack();
+  menu::addSideMenus(*root, everything);
   toolbar->contents->insert(menu::createLeftMenuButton(everything));
   return root;
 }

@@ -2,14 +2,10 @@
 
 #include <dlfcn.h>
 
+#include "engine/dl_symbol.h"
+
 namespace engine {
 namespace {
-
-template <typename Fn>
-bool resolve(void* lib, const char* name, Fn& slot) {
-  slot = reinterpret_cast<Fn>(::dlsym(lib, name));
-  return slot != nullptr;
-}
 
 TtfApi loaded;
 
@@ -20,10 +16,10 @@ const TtfApi* loadTtf() {
     void* lib = ::dlopen("libSDL2_ttf-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!lib) return false;
     TtfApi a;
-    bool found = resolve(lib, "TTF_WasInit", a.WasInit) && resolve(lib, "TTF_Init", a.Init) &&
-                 resolve(lib, "TTF_OpenFont", a.OpenFont) && resolve(lib, "TTF_SizeUTF8", a.SizeUTF8) &&
-                 resolve(lib, "TTF_FontLineSkip", a.FontLineSkip) &&
-                 resolve(lib, "TTF_RenderUTF8_Blended", a.RenderUTF8_Blended);
+    bool found = resolveSymbol(lib, "TTF_WasInit", a.WasInit) && resolveSymbol(lib, "TTF_Init", a.Init) &&
+                 resolveSymbol(lib, "TTF_OpenFont", a.OpenFont) && resolveSymbol(lib, "TTF_SizeUTF8", a.SizeUTF8) &&
+                 resolveSymbol(lib, "TTF_FontLineSkip", a.FontLineSkip) &&
+                 resolveSymbol(lib, "TTF_RenderUTF8_Blended", a.RenderUTF8_Blended);
     if (!found) {
       ::dlclose(lib);
       return false;

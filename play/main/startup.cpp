@@ -63,13 +63,6 @@ constexpr double kRetryCheckMs = 250;
 // The longest period a setting may ask for (a day); more is read as this.
 constexpr double kMaxPeriodMs = 24.0 * 60 * 60 * 1000;
 
-// The push notice carries its `custom` record as JSON text on some platforms and as a map on others.
-Json decodedCustom(const Json& notice) {
-  Json custom = json::member(notice, "custom");
-  if (custom.is_string()) custom = engine::parseJson(custom.get_ref<const std::string&>());
-  return custom.is_object() ? custom : Json();
-}
-
 // The simulator environment's stand-ins for the account fields, from the build's settings.
 void applySimulatorValues() {
   auto* settings = engine::rt().find<engine::Settings>();
@@ -143,7 +136,7 @@ void showFirstScene() {
   auto* push = engine::rt().find<engine::Push>();
   if (!push || !push->launchNotification()) return;
   Json notice = *push->launchNotification();
-  std::string t = json::string(decodedCustom(notice), "t");
+  std::string t = json::string(goToNotif::customOf(notice), "t");
   if ((t == "invite" || t == "pm") && core::globals().gamecenter != true) {
     // A sign-in that has already failed sends nothing more to wait for; the notice's routes need the account.
     if (!signInFailed()) waitForSignIn(notice);

@@ -15,6 +15,7 @@
 #include "core/globals.h"
 #include "devpeer/backend.h"
 #include "devpeer/settings.h"
+#include "e2e/peer_wait.h"
 #include "engine/services/files.h"
 #include "engine/services/http.h"
 #include "engine/services/native.h"
@@ -54,22 +55,9 @@ class ImageUploadEndToEnd : public ::testing::Test {
     fs::remove_all(fixtures);
   }
 
-  // Runs frames on a still virtual clock until `done` holds or 10 s of real time have passed.
-  bool waitFor(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      h->rt().stepAt(h->rt().now());
-      std::this_thread::yield();
-    }
-    return true;
-  }
+  bool waitFor(const std::function<bool()>& done) { return test::e2e::waitFor(*h, done); }
 
-  bool alertShown(const std::string& title) {
-    for (const auto& a : h->rt().get<engine::FakeNative>().alerts())
-      if (a.title == title) return true;
-    return false;
-  }
+  bool alertShown(const std::string& title) { return test::e2e::alertShown(*h, title); }
 
   fs::path fixtures;
   std::unique_ptr<devpeer::BackendServer> backend;

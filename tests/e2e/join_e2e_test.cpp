@@ -20,6 +20,7 @@
 #include "devpeer/host_client.h"
 #include "devpeer/settings.h"
 #include "devpeer/signal_hub.h"
+#include "e2e/peer_wait.h"
 #include "engine/services/device.h"
 #include "engine/services/http.h"
 #include "engine/services/native.h"
@@ -111,24 +112,10 @@ class JoinEndToEnd : public ::testing::Test {
     ASSERT_TRUE(host->wait_for_room(std::chrono::seconds(5)));
   }
 
-  // Runs frames until `done` holds or 10 s of real time have passed. The frames keep virtual time where it
-  // is, so waiting for the peers never moves the app towards its own time-outs.
-  bool waitFor(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      h->rt().stepAt(h->rt().now());
-      std::this_thread::yield();
-    }
-    return true;
-  }
+  bool waitFor(const std::function<bool()>& done) { return test::e2e::waitFor(*h, done); }
 
   engine::FakeNative& native() { return h->rt().get<engine::FakeNative>(); }
-  bool alertShown(const std::string& title) {
-    for (const auto& a : native().alerts())
-      if (a.title == title) return true;
-    return false;
-  }
+  bool alertShown(const std::string& title) { return test::e2e::alertShown(*h, title); }
   std::vector<devpeer::RecordedRequest> requests(const std::string& name) {
     std::vector<devpeer::RecordedRequest> out;
     for (auto& r : backend->core().requests())

@@ -20,8 +20,12 @@
 #include "engine/timer.h"
 
 namespace core {
+
+/// The `servers` of the app event "updateInstantServers" while the rooms are being fetched again after the
+/// signalling link was lost: list screens show their loading state until a list arrives.
+inline constexpr const char* kRoomListLoading = "loading";
 class SignalClient;
-}
+}  // namespace core
 namespace plugins {
 class MinecraftPlugin;
 }

@@ -13,7 +13,6 @@
 #include "core/creator/event_bus.h"
 #include "core/globals.h"
 #include "core/rateapp.h"
-#include "play/main/session.h"
 #include "ui/menu/menu.h"
 #include "ui/menu/side_menus.h"
 #include "ui/scene_registry.h"
@@ -250,7 +249,7 @@ engine::ObjectPtr newHome(const Json&) {
     // A list that arrives after this visit has ended belongs to no screen.
     if (core::globals().session != visit->session) return;
     const Json& servers = engine::json::member(e, "servers");
-    if (servers == play::kRoomListLoading) {
+    if (servers == core::kRoomListLoading) {
       // The link was lost: the rooms seen so far may be gone, so they are dropped until a new list arrives.
       visit->entries.clear();
       visit->gotList = false;

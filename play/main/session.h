@@ -6,13 +6,12 @@
 // and through globals().joinServer.
 #include <string>
 
+#include "core/globals.h"
 #include "engine/json.h"
 
 namespace play {
 
-/// The `servers` of "updateInstantServers" while the rooms are being fetched again after the signalling link
-/// was lost: list screens show their loading state until a list arrives.
-inline constexpr const char* kRoomListLoading = "loading";
+using core::kRoomListLoading;
 
 /// The alert of a join the host refused as "Invalid information".
 inline constexpr const char* kInvalidJoinHeader = "Could not join";

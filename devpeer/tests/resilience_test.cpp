@@ -110,7 +110,9 @@ TEST(DevpeerSignalLimits, AClientThatNeverReadsIsClosedOnceItsQueuePassesTheLimi
     } catch (const std::runtime_error&) {
       // The server cut the connection while this client was still asking: what the test wants.
     }
-    EXPECT_TRUE(eventually([&] { return server.hub().connections() == 1; }));
+    // The loopback buffers take tens of listings before anything queues, and each listing is built on the
+    // server's one thread, so under a loaded sanitizer run this takes far longer than the usual wait.
+    EXPECT_TRUE(eventually([&] { return server.hub().connections() == 1; }, std::chrono::seconds(90)));
   }
   // The others are served as before.
   host.send("room.list");

@@ -6,9 +6,11 @@ centre lies inside the shape (clamped to one pixel), which gives smooth edges wi
 Python standard library is used.
 
 Adding an image: write a function `draw_NAME(c)` that draws on a Canvas in 1x units (the canvas scales them),
-add one entry to IMAGES (file name, 1x width, 1x height, function), run `python3 assets/tools/make_images.py`
+add one entry to IMAGES (file name, 1x width, 1x height, function), in this file or in an images_<area>.py
+beside it, run `python3 assets/tools/make_images.py`
 from the repository root, and commit the PNGs it writes.
 """
+import glob
 import math
 import multiprocessing
 import os
@@ -894,6 +896,13 @@ IMAGES += [
     ("avatarUpload-set.png", 60, 30, upload_button(60, 30, "SET", False)),
     ("avatarUpload-set-over.png", 60, 30, upload_button(60, 30, "SET", True)),
 ]
+
+
+# A screen's pictures may live in a file of their own beside this one, images_<area>.py: it is run here with
+# this file's shapes and helpers in scope and adds its entries to IMAGES.
+for _extra in sorted(glob.glob(os.path.join(os.path.dirname(os.path.abspath(__file__)), "images_*.py"))):
+    with open(_extra) as _f:
+        exec(compile(_f.read(), _extra, "exec"), globals())
 
 
 def render(job):

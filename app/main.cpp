@@ -80,6 +80,8 @@ int runWindow(const engine::Settings& s, const Options& o) {
   engine::WindowShell::Options wo;
   wo.config = makeConfig(s);
   wo.windowScale = o.windowScale;
+  // The splash, which start-up shows as the first frame.
+  if (!o.demo) wo.firstImage = core::launchImageFile(s);
   engine::WindowShell shell(std::move(wo));
   start(s, o);
   shell.onTextInput = [](const std::string& text) { engine::native().typeText(text); };

@@ -1,5 +1,6 @@
 #include "core/config.h"
 
+#include "engine/services/device.h"
 #include "engine/services/settings.h"
 #include "engine/shell/screen.h"
 
@@ -32,6 +33,16 @@ engine::ScreenConfig screenConfigFrom(const engine::Settings& settings) {
   engine::ScreenConfig screen = engine::screenForDevice(device);
   screen.fps = c.fps;
   return screen;
+}
+
+std::string launchImageSuffix(const std::string& model, int pixelHeight) {
+  if (model != "iPhone" && model != "iPod touch") return "";
+  return pixelHeight == 1136 ? "-568h" : pixelHeight == 1334 ? "-667h" : pixelHeight == 1920 ? "-736h" : "";
+}
+
+std::string launchImageFile(const engine::Settings& settings) {
+  engine::DeviceInfo d = engine::DeviceInfo::fromSettings(settings);
+  return "Default" + launchImageSuffix(d.model, d.pixelHeight) + ".png";
 }
 
 std::string imageSuffixFor(const Config& config, float pixelsPerUnit) {

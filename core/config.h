@@ -44,6 +44,14 @@ Config configFrom(const engine::Settings& settings);
 /// under the content scale and frame rate of configFrom.
 engine::ScreenConfig screenConfigFrom(const engine::Settings& settings);
 
+/// The launch picture's suffix for a device: "-568h", "-667h" or "-736h" on an iPhone or iPod touch whose
+/// screen is 1136, 1334 or 1920 pixels high, else "".
+std::string launchImageSuffix(const std::string& model, int pixelHeight);
+
+/// The launch picture that the settings' simulated device shows while the app starts ("Default" + suffix +
+/// ".png").
+std::string launchImageFile(const engine::Settings& settings);
+
 /// The suffix to load images with on a screen of `pixelsPerUnit` device pixels per content unit ("" for none):
 /// the one with the largest factor the screen reaches.
 std::string imageSuffixFor(const Config& config, float pixelsPerUnit);

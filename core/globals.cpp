@@ -3,12 +3,12 @@
 #include <cmath>
 #include <iostream>
 
+#include "core/config.h"
+#include "core/signal.h"
 #include "engine/runtime.h"
 #include "engine/services/device.h"
 #include "engine/services/settings.h"
 #include "engine/services/sound.h"
-
-#include "core/signal.h"
 #include "plugins/minecraft.h"
 
 namespace core {
@@ -126,7 +126,7 @@ void deriveDeviceFields(Globals& g) {
   g.isiPhone5 = iPhoneLike && g.pixelHeight == 1136;
   g.isiPhone6 = iPhoneLike && g.pixelHeight == 1334;
   g.isiPhone6P = iPhoneLike && g.pixelHeight == 1920;
-  g.imgSuff = g.isiPhone5 ? "-568h" : g.isiPhone6 ? "-667h" : g.isiPhone6P ? "-736h" : "";
+  g.imgSuff = launchImageSuffix(g.model, g.pixelHeight);
 
   g.scaleFrom320 = g._W / 320.0f;
   g.pocketMineServersImageHeight = std::floor(40 * g.scaleFrom320);

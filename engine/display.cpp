@@ -1,6 +1,5 @@
 #include "engine/display.h"
 
-#include <SDL_image.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <mutex>
 
 #include "engine/fonts.h"
+#include "engine/image_loader.h"
 #include "engine/runtime.h"
 #include "engine/touch.h"
 
@@ -516,7 +516,7 @@ PixelSize imageFileSize(const std::string& path) {
   PixelSize out = imageHeaderSize(path);
   if (out.w <= 0 || out.h <= 0) {
     out = {};
-    if (SDL_Surface* s = IMG_Load(path.c_str())) {
+    if (SDL_Surface* s = loadImageFile(path)) {
       out = {s->w, s->h};
       SDL_FreeSurface(s);
     }

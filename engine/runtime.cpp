@@ -1,7 +1,5 @@
 #include "engine/runtime.h"
 
-#include <SDL_image.h>
-
 #include <cstdio>
 #include <stdexcept>
 
@@ -31,8 +29,6 @@ Runtime::Runtime(Config config)
   g_current = this;
   stage_->id = "stage";
   overlay_->id = "overlay";
-  int want = IMG_INIT_PNG | IMG_INIT_JPG;
-  if ((IMG_Init(want) & want) != want) std::fprintf(stderr, "engine: image formats missing: %s\n", IMG_GetError());
 }
 
 Runtime::~Runtime() {

@@ -1,7 +1,6 @@
 #include "engine/render/renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "engine/fonts.h"
+#include "engine/image_loader.h"
 #include "engine/render/mesh.h"
 #include "engine/render/shapes.h"
 #include "engine/runtime.h"
@@ -122,7 +122,7 @@ struct Renderer::Impl {
     auto it = images.find(path);
     if (it != images.end()) return it->second;
     Tex t;
-    if (SDL_Surface* s = IMG_Load(path.c_str())) {
+    if (SDL_Surface* s = loadImageFile(path)) {
       t.tex = SDL_CreateTextureFromSurface(r, s);
       t.w = s->w;
       t.h = s->h;
@@ -138,7 +138,7 @@ struct Renderer::Impl {
     auto it = maskSurfaces.find(path);
     if (it != maskSurfaces.end()) return it->second;
     SDL_Surface* out = nullptr;
-    if (SDL_Surface* s = IMG_Load(path.c_str())) {
+    if (SDL_Surface* s = loadImageFile(path)) {
       out = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
       SDL_FreeSurface(s);
     }
@@ -987,11 +987,7 @@ struct Renderer::Impl {
   }
 };
 
-Renderer::Renderer(SDL_Renderer* sdl) : impl_(std::make_unique<Impl>()), sdl_(sdl) {
-  impl_->r = sdl;
-  int want = IMG_INIT_PNG | IMG_INIT_JPG;
-  if ((IMG_Init(want) & want) != want) std::fprintf(stderr, "renderer: image formats missing: %s\n", IMG_GetError());
-}
+Renderer::Renderer(SDL_Renderer* sdl) : impl_(std::make_unique<Impl>()), sdl_(sdl) { impl_->r = sdl; }
 
 Renderer::~Renderer() {
   impl_.reset();  // textures belong to the SDL renderer: free them first
@@ -1039,7 +1035,7 @@ void Renderer::drawFrame() {
 namespace {
 bool save(SDL_Surface* s, const std::string& path, ImageFormat format) {
   if (!s) return false;
-  int rc;
+  bool ok;
   if (format == ImageFormat::Jpeg) {
     // Blending leaves alpha short of 255 (253 and the like); a JPEG is opaque.
     SDL_LockSurface(s);
@@ -1048,12 +1044,12 @@ bool save(SDL_Surface* s, const std::string& path, ImageFormat format) {
       for (int x = 0; x < s->w; ++x) row[x] |= 0xFF000000u;
     }
     SDL_UnlockSurface(s);
-    rc = IMG_SaveJPG(s, path.c_str(), 90);
+    ok = saveJpegFile(s, path, 90);
   } else {
-    rc = IMG_SavePNG(s, path.c_str());
+    ok = savePngFile(s, path);
   }
   SDL_FreeSurface(s);
-  return rc == 0;
+  return ok;
 }
 }  // namespace
 

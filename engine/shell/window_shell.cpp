@@ -5,14 +5,21 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/display.h"
+#include "engine/image_loader.h"
 #include "engine/touch.h"
 
 namespace engine {
 
 WindowShell::WindowShell(Options options) {
+  // The runtime comes first: it knows where a picture's file is for this screen, so the first frame's
+  // picture can be decoding while SDL opens the window.
+  runtime_ = std::make_unique<Runtime>(options.config);
+  const ScreenConfig& sc = options.config.screen;
+  if (!options.firstImage.empty())
+    prefetchImageFile(scaledImagePath(options.firstImage, options.firstImageDir), sc.pixelWidth(), sc.pixelHeight());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
-  const ScreenConfig& sc = options.config.screen;
   float ws = options.windowScale > 0 ? options.windowScale : 1.0f;
   int w = std::max(1, static_cast<int>(std::lround(sc.pixelWidth() * ws)));
   int h = std::max(1, static_cast<int>(std::lround(sc.pixelHeight() * ws)));
@@ -33,7 +40,6 @@ WindowShell::WindowShell(Options options) {
   }
   // The renderer draws in device pixels; SDL scales that to the window and maps the mouse back.
   SDL_RenderSetLogicalSize(sdl_, sc.pixelWidth(), sc.pixelHeight());
-  runtime_ = std::make_unique<Runtime>(std::move(options.config));
   renderer_ = std::make_shared<Renderer>(sdl_);
   runtime_->provide<Renderer>(renderer_);
   runtime_->onDraw = [this] {

@@ -24,6 +24,10 @@ class WindowShell {
     /// Window size as a fraction of the device's pixel size (the picture is scaled to fit).
     float windowScale = 1;
     std::string title = "Zondrel";
+    /// A picture that the first frame draws over the whole screen (the launch picture): decoded and brought
+    /// to the screen's size on a worker thread while the window opens and the app starts. Empty for none.
+    std::string firstImage;
+    BaseDir firstImageDir = BaseDir::Resource;
   };
 
   /// Opens the window and makes the Runtime (there must be none yet). Throws std::runtime_error on failure.

@@ -12,9 +12,9 @@
 #include "core/rateapp.h"
 #include "ui/menu/menu.h"
 #include "ui/menu/side_menus.h"
-#include "ui/openGLTextfield.h"
 #include "ui/scene_registry.h"
 #include "ui/sceneward.h"
+#include "ui/sub_menu.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/table_view.h"
 
@@ -28,7 +28,6 @@ constexpr const char* kHeaderRowId = "headersRow";
 constexpr const char* kCommandRowId = "commandsRow";
 constexpr float kTextGap = 3;
 constexpr float kBottomPadding = 20;
-constexpr float kSearchFieldHeight = 23;
 constexpr float kBackButtonSize = 40;
 
 std::string lowered(const std::string& text) {
@@ -143,61 +142,18 @@ void fillList(widgets::TableView& list, const std::string& search) {
   list.renderPass();
 }
 
-// Stores a new search and builds the screen again from the stack, as every list screen's search bar does.
-void applySearch(const std::string& search) {
-  creator::sceneStack::update(
-      {{"isSearchActive", false}, {"searchString", search}, {"sortOptions", Json::object()}, {"sort", ""}});
-  creator::dispatchEvent("clearLocalTimersAndListeners");
-  sceneward::changeScene(sceneward::getCurrScene());
-}
-
-// The search-only bar under the toolbar: the bar itself behind the toolbar's title layer, the field in front,
-// so both move with the toolbar when it hides on scroll.
-void makeSearchBar(const creator::ToolbarPtr& toolbar, const std::string& search) {
-  const auto& g = core::globals();
-  const float top = g.statusBarHeight + g.toolbarHeight;
-  auto bar = engine::newRect(g._W / 2, top + g.subMenuHeight / 2, g._W, g.subMenuHeight, toolbar->bg.get());
-  bar->id = "commandsListSearchBar";
-  bar->setFillColor(g.UIDefaultColor);
-  bar->addTouchListener([](const engine::TouchEvent&) { return true; });
-
-  const float width = g._W - 8;
-  creator::SliceOptions slices;
-  slices.filename = "menu-searchfield-slice";
-  slices.width = 8;
-  slices.height = kSearchFieldHeight;
-  slices.resWidth = width;
-  slices.resHeight = kSearchFieldHeight;
-  slices.slices = 3;
-  openGLTextfield::TextFieldOptions o;
-  o.id = "subMenuSearchField";
-  o.parent = toolbar->contents.get();
-  o.x = 4;
-  o.y = top + (g.subMenuHeight - kSearchFieldHeight) / 2;
-  o.width = width;
-  o.height = kSearchFieldHeight;
-  o.boxType = "textfield";
-  o.font = g.fonts.light;
-  o.size = 13;
-  o.defaultColor = {230 / 255.f, 230 / 255.f, 230 / 255.f, 1};
-  o.defaultLabel = search;
-  o.initialLabel = "Search..";
-  o.initialColor = engine::Color{230 / 255.f, 230 / 255.f, 230 / 255.f, 0.6f};
-  o.displayInitialLabel = search.empty();
-  o.leftPadding = 18;
-  o.textfieldTopPadding = 1.5f;
-  o.customReturnKey = "search";
-  o.onFinishedCallback = [search](const openGLTextfield::FieldEvent& fe) {
-    // Only a submitted, changed search rebuilds; a touch outside the field just closes the keyboard.
-    if (fe.type == "submitted" && fe.text != search) applySearch(fe.text);
-  };
-  openGLTextfield::newTextField({slices, ""}, o);
-
-  if (auto glass = engine::newImageRect("search-magnifyer.png", engine::BaseDir::Resource, 18 * 0.7f, 18 * 0.7f,
-                                        toolbar->contents.get())) {
-    glass->x = 4 + 18 / 2.f + 1;
-    glass->y = top + g.subMenuHeight / 2;
-  }
+// The sub-menu in its search-only form, under the toolbar: its bar behind the toolbar's title layer, the field
+// in front, so both move with the toolbar when it hides on scroll. A submitted, changed search stores the new
+// `searchString` and builds this scene again.
+void makeSearchBar(const creator::ToolbarPtr& toolbar, const std::shared_ptr<widgets::TableView>& list,
+                   const std::string& search) {
+  subMenu::SubMenuOptions o;
+  o.list = list;
+  o.choices = {};
+  o.showOnlySearchField = true;
+  auto menu = subMenu::makeSubMenu("", Json::object(), search, false, o);
+  toolbar->bg->insert(menu.bar);
+  toolbar->contents->insert(menu.controls);
 }
 
 void goBack() {
@@ -280,7 +236,7 @@ engine::ObjectPtr newCommandsList(const Json&) {
   toolbarOptions.parent = everything.get();
   auto toolbar = creator::makeToolbar("COMMANDS LIST", toolbarOptions);
   *toolbarRef = toolbar;
-  makeSearchBar(toolbar, search);
+  makeSearchBar(toolbar, list, search);
   makeBackButton(toolbar);
 
   menu::addSideMenus(*root, everything);

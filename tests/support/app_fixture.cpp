@@ -2,6 +2,7 @@
 
 #include "core/creator/alerts.h"
 #include "core/creator/event_bus.h"
+#include "core/creator/scene_stack.h"
 #include "core/creator/scramble.h"
 #include "core/globals.h"
 #include "core/transitions.h"
@@ -21,6 +22,7 @@ void resetAppState() {
   core::resetGlobals();
   creator::resetRuntimeListeners();
   creator::resetAlerts();
+  creator::sceneStack::restore();
   transitions::reset();
   sceneward::reset();
   sceneward::clearScenes();

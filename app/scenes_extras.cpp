@@ -1,0 +1,12 @@
+// The snake game, the guide and the server submission form join the executable's scenes.
+#include "play/main/main.h"
+#include "servers/snake/snake_scene.h"
+
+namespace {
+
+const bool kExtraScenesAdded = [] {
+  play::addSceneInstaller([] { servers::snake::registerSnakeScene(); });
+  return true;
+}();
+
+}  // namespace

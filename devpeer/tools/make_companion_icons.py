@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""Draws the companion-app icons and the own server artwork that the development backend serves.
+
+Icons go to fixtures/files/companion/<appid>.png (120 x 120, what the guide's strips ask the resizing proxy
+for); the artwork of the development user goes to fixtures/files/artworks/1001/1001.jpg (PNG data under the
+".jpg" name the app asks for, as make_avatars.py does). Drawn with the app's own image maker.
+
+Run from the repository root: python3 devpeer/tools/make_companion_icons.py
+"""
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "assets", "tools"))
+import make_images as mi  # noqa: E402
+
+FILES = os.path.normpath(os.path.join(HERE, "..", "fixtures", "files"))
+
+# appid: (background, block, accent)
+ICONS = {
+    "brindlewick": ("#6a4fc8", "#f5b700", "#ffffff"),
+    "skinforge": ("#2f6fb5", "#f0c8a0", "#303030"),
+    "mapvault": ("#3d8f0c", "#8a5a2a", "#5fc818"),
+    "blockrunner": ("#d05a3a", "#ffffff", "#303030"),
+    "cavequest": ("#36404d", "#9a9a9a", "#f5b700"),
+}
+
+
+def draw_icon(background, block, accent):
+    def draw(c):
+        c.fill(mi.rounded_box(0, 0, 120, 120, 26), mi.rgb(background))
+        mi.cube(c, 60, 62, 34)
+        c.fill(mi.circle(92, 28, 10), mi.rgb(accent))
+        c.fill(mi.rounded_box(20, 96, 100, 104, 4), mi.rgb(block))
+    return draw
+
+
+def draw_artwork(c):
+    c.fill(lambda x, y: -1, mi.vertical(mi.rgb("#7cc6f5"), mi.rgb("#d8f0ff"), 0, 260))
+    c.fill(mi.box(0, 260, 750, 372), mi.rgb("#5fc818"))
+    c.fill(mi.box(0, 290, 750, 372), mi.rgb("#8a5a2a"))
+    for x in range(60, 750, 170):
+        mi.cube(c, x, 230, 40)
+    mi.blocky_text(c, "DEV ZONE", 40, 40, 6, mi.WHITE)
+
+
+def write(path, w, h, draw):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    canvas = mi.Canvas(w, h, 1)
+    draw(canvas)
+    with open(path, "wb") as f:
+        f.write(canvas.png())
+    print("wrote", os.path.relpath(path, FILES))
+
+
+def main():
+    for appid, colours in ICONS.items():
+        write(os.path.join(FILES, "companion", appid + ".png"), 120, 120, draw_icon(*colours))
+    write(os.path.join(FILES, "artworks", "1001", "1001.jpg"), 750, 372, draw_artwork)
+
+
+if __name__ == "__main__":
+    main()

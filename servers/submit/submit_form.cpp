@@ -67,7 +67,8 @@ struct FormVisit {
   engine::TimerPtr checkTimer;
   bool imageLoaded = false;
   bool overlayShown = false;
-  std::string imageFile;
+  std::string imageFile;    // where the next pick or download lands
+  std::string pictureFile;  // the picture shown, which the submission sends
   float areaWidth = 0, areaHeight = 0, cardWidth = 0, cardHeight = 0;
   std::weak_ptr<engine::Group> middle, preview;
   std::weak_ptr<engine::Image> picture, overlay;
@@ -119,6 +120,7 @@ void showPicture(FormVisit& v) {
   image->anchorX = image->anchorY = 0;
   image->x = image->y = 0;
   v.picture = image;
+  v.pictureFile = v.imageFile;
   if (auto area = v.touchArea.lock()) area->setFillColor(0, 0, 0, 0);
   if (auto label = v.touchLabel.lock()) label->isVisible = false;
   v.imageLoaded = true;
@@ -334,7 +336,7 @@ void submitServer(const VisitPtr& v) {
             "Please enter the IP and port of your server and wait for them to turn green before submitting it.");
     return;
   }
-  const auto bytes = engine::files::read(v->imageFile, engine::BaseDir::Temporary);
+  const auto bytes = engine::files::read(v->pictureFile, engine::BaseDir::Temporary);
   if (!bytes) {
     alertOk("No image", "Please choose an image for your server first.");
     return;

@@ -353,7 +353,7 @@ TEST_F(SubmitFormTest, TheCheckedServerWithItsPictureIsSentToTheBackend) {
   EXPECT_TRUE(alertTitled("No image"));
   native().clickLast(1);
   h.frames(2);
-  const std::string picture = sourceFile(kSmallPicture);
+  const std::string picture = sourceFile("devpeer/fixtures/files/artworks/1001/1001.jpg");
   pickPhoto(picture);
   h.tap(h.byId("submitServerButton"));
   EXPECT_TRUE(alertTitled("Server not checked"));
@@ -366,6 +366,9 @@ TEST_F(SubmitFormTest, TheCheckedServerWithItsPictureIsSentToTheBackend) {
   ASSERT_EQ(answers.size(), 1u);
   answers[0](submit::kCheckOnline);
   h.frames(2);
+  // A later tap on the picture that only shows the overlay keeps the picture that will be sent.
+  sheetChoice("Enable preview overlay");
+  shot("submit_form_checked.png");
   h.tap(h.byId("submitServerButton"));
   auto sent = requests("submitServer");
   ASSERT_EQ(sent.size(), 1u);

@@ -2,6 +2,7 @@
 #include "play/main/main.h"
 #include "servers/guide/guide.h"
 #include "servers/snake/snake_scene.h"
+#include "servers/submit/submit_form.h"
 
 namespace {
 
@@ -9,6 +10,7 @@ const bool kExtraScenesAdded = [] {
   play::addSceneInstaller([] {
     servers::snake::registerSnakeScene();
     servers::guide::registerGuideScene();
+    servers::submit::registerSubmitScene();
   });
   return true;
 }();

@@ -73,7 +73,9 @@ struct SnakeVisit {
   engine::TimerPtr startTimer, tickTimer;
   bool isGameLoading = true;
   bool restarting = false;
-  float lastX = 0, lastY = 0;
+  float lastX = 0, lastY = 0;  // the touch's last point
+  float baseX = 0, baseY = 0;  // its point at the last frame before this one's moves
+  double moveTime = -1;        // the frame of the last move
   int touchId = 0;
 };
 using VisitPtr = std::shared_ptr<SnakeVisit>;
@@ -229,8 +231,9 @@ bool onBoardTouch(const VisitPtr& v, const engine::TouchEvent& e) {
   auto& touch = engine::rt().touch();
   if (e.phase == "began") {
     v->touchId = e.id;
-    v->lastX = e.x;
-    v->lastY = e.y;
+    v->lastX = v->baseX = e.x;
+    v->lastY = v->baseY = e.y;
+    v->moveTime = -1;
     if (v->game.isGameOver()) {
       playAgain(v);
       return true;
@@ -238,8 +241,15 @@ bool onBoardTouch(const VisitPtr& v, const engine::TouchEvent& e) {
     touch.setFocus(e.target, e.id);
   } else if (e.phase == "moved") {
     if (v->game.isGameOver()) return true;
-    // The threshold is measured between two successive moves, so only a quick swipe turns the snake.
-    v->game.swipe(e.x - v->lastX, e.y - v->lastY);
+    // The threshold is measured between two successive moves, so only a quick swipe turns the snake. A phone
+    // reports a finger's move once a frame; a mouse may report many small ones in a frame, which are measured
+    // from where the pointer was at the frame before, as a phone would have seen them.
+    if (e.time != v->moveTime) {
+      v->moveTime = e.time;
+      v->baseX = v->lastX;
+      v->baseY = v->lastY;
+    }
+    v->game.swipe(e.x - v->baseX, e.y - v->baseY);
     v->lastX = e.x;
     v->lastY = e.y;
   } else {

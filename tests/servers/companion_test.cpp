@@ -205,6 +205,30 @@ TEST_F(CompanionTest, EntriesLoadTheirIconsOnceAndAFailedOneShowsThePlaceholder)
   EXPECT_FLOAT_EQ(test::Harness::alpha(entry->parentPtr()), 1);
 }
 
+TEST_F(CompanionTest, ASidewaysDragOnAnIconScrollsItsStripAndAnUpwardOneTheGuide) {
+  openGuide();
+  showContactRow();
+  answer("getCompanionApps", fixture());
+  finishDownloads({"brindlewick", "skinforge", "mapvault", "blockrunner", "cavequest"});
+  auto strip = std::dynamic_pointer_cast<widgets::ScrollView>(h.byId("otherAppsScrollView"));
+  ASSERT_TRUE(strip);
+  auto icon = test::Harness::bounds(h.byId("companionApp:mapvault"));
+  float x = (icon.xMin + icon.xMax) / 2, y = (icon.yMin + icon.yMax) / 2;
+  h.drag({{x, y}, {x - 5, y}, {x - 30, y + 2}, {x - 80, y + 3}});
+  EXPECT_LT(strip->content->x, 0) << "the strip moved";
+  h.advance(500);
+  EXPECT_TRUE(native().alerts().empty());
+
+  const float before = list()->getContentPosition();
+  icon = test::Harness::bounds(h.byId("companionApp:brindlewick"));
+  x = (icon.xMin + icon.xMax) / 2;
+  y = (icon.yMin + icon.yMax) / 2;
+  h.drag({{x, y}, {x, y + 5}, {x + 1, y + 30}, {x + 2, y + 80}});
+  h.advance(500);
+  EXPECT_GT(list()->getContentPosition(), before) << "the guide scrolled back up";
+  EXPECT_TRUE(native().alerts().empty());
+}
+
 TEST_F(CompanionTest, IconsGoThroughTheResizingProxyWhenItIsOn) {
   core::globals().isGoogleResize = true;
   openGuide();

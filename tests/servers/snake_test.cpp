@@ -16,6 +16,7 @@
 #include "engine/runtime.h"
 #include "engine/services/gamenet.h"
 #include "engine/services/settings.h"
+#include "engine/touch.h"
 #include "servers/snake/snake_game.h"
 #include "servers/snake/snake_scene.h"
 #include "support/app_fixture.h"
@@ -328,6 +329,18 @@ TEST_F(SnakeScreenTest, ASwipeTurnsTheSnakeAndASlowDragDoesNot) {
   EXPECT_GT(later.y, now.y) << "heading down";
   EXPECT_GT(drawnCells().size(), 2u) << "the apples on the way made it longer";
   shot("snake_game.png");
+}
+
+TEST_F(SnakeScreenTest, AMouseSwipeOfManySmallMovesInOneFrameTurnsTheSnake) {
+  startGame();
+  const Cell before = drawnCells().back();
+  h.touch("began", 100, 300);
+  // A mouse reports a quick flick as many small moves; within one frame they count as one.
+  for (float y = 302; y <= 312; y += 2) h.rt().touch().inject({"moved", 100, y, 0});
+  h.frames(1);
+  h.touch("ended", 100, 312);
+  h.advance(300);
+  EXPECT_GT(drawnCells().back().y, before.y) << "heading down";
 }
 
 TEST_F(SnakeScreenTest, ACrashShowsTheScoreAndSendsItToTheLeaderboard) {

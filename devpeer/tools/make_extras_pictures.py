@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Draws the companion-app icons and the own server artwork that the development backend serves.
+"""Draws the pictures that the development backend serves for the guide's strips and the submission form.
 
 Icons go to fixtures/files/companion/<appid>.png (120 x 120, what the guide's strips ask the resizing proxy
 for); the artwork of the development user goes to fixtures/files/artworks/1001/1001.jpg (PNG data under the
-".jpg" name the app asks for, as make_avatars.py does). Drawn with the app's own image maker.
+".jpg" name the app asks for, as make_avatars.py does); the promotion that opens the submission form goes to
+fixtures/files/promoimages/submitserver.png. Drawn with the app's own image maker.
 
-Run from the repository root: python3 devpeer/tools/make_companion_icons.py
+Run from the repository root: python3 devpeer/tools/make_extras_pictures.py
 """
 import os
 import sys
@@ -44,6 +45,14 @@ def draw_artwork(c):
     mi.blocky_text(c, "DEV ZONE", 40, 40, 6, mi.WHITE)
 
 
+def draw_promo(c):
+    c.fill(lambda x, y: -1, mi.vertical(mi.rgb("#36404d"), mi.rgb("#1f252d"), 0, 160))
+    for i, x in enumerate(range(40, 320, 70)):
+        mi.cube(c, x, 112 - (i % 2) * 14, 26)
+    mi.blocky_text(c, "SUBMIT", 20, 20, 4, mi.WHITE)
+    mi.blocky_text(c, "TO ZONDREL", 20, 56, 2, mi.rgb("#5fc818"))
+
+
 def write(path, w, h, draw):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     canvas = mi.Canvas(w, h, 1)
@@ -57,6 +66,7 @@ def main():
     for appid, colours in ICONS.items():
         write(os.path.join(FILES, "companion", appid + ".png"), 120, 120, draw_icon(*colours))
     write(os.path.join(FILES, "artworks", "1001", "1001.jpg"), 750, 372, draw_artwork)
+    write(os.path.join(FILES, "promoimages", "submitserver.png"), 320, 160, draw_promo)
 
 
 if __name__ == "__main__":

@@ -28,7 +28,7 @@ SERVERS = {
 # Flags as three stripes, across or down.
 FLAGS = {
     "de": ("across", ["#000000", "#dd0000", "#ffce00"]),
-    "us": ("across", ["#b22234", "#ffffff", "#3c3b6e"]),
+    "us": ("stars", ["#b22234", "#ffffff", "#3c3b6e"]),
     "fr": ("down", ["#0055a4", "#ffffff", "#ef4135"]),
     "nl": ("across", ["#ae1c28", "#ffffff", "#21468b"]),
 }
@@ -55,6 +55,12 @@ def landscape(w, h, sky, ground, seed):
 def flag(direction, colours):
     def draw(c):
         for i, colour in enumerate(colours):
+            if direction == "stars":
+                for stripe in range(6):
+                    c.fill(mi.box(0, stripe * 2, 20, stripe * 2 + 1), mi.rgb(colours[0]))
+                    c.fill(mi.box(0, stripe * 2 + 1, 20, stripe * 2 + 2), mi.rgb(colours[1]))
+                c.fill(mi.box(0, 0, 9, 6), mi.rgb(colours[2]))
+                break
             if direction == "across":
                 c.fill(mi.box(0, i * 4, 20, (i + 1) * 4), mi.rgb(colour))
             else:

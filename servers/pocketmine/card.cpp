@@ -297,8 +297,6 @@ void drawStrip(const Card& card, widgets::RowView* view) {
   clip->y = geo.stripTop;
   clip->id = "pmStrip";
   auto content = engine::newGroup(clip.get());
-  content->x = -width / 2;
-  content->y = -kStripHeight / 2;
   const Json images = json::array(record, "images");
   if (images.empty()) {
     auto t = label(content.get(), "No images available for this server", 0, kStripHeight / 2, "light", 13,
@@ -321,13 +319,13 @@ void drawStrip(const Card& card, widgets::RowView* view) {
   }
   const float contentWidth = images.empty() ? 0 : static_cast<float>(images.size() - 1) * kThumbStep + kThumbWidth;
   // The touch area over the strip: sideways drags scroll it, mostly vertical ones go to the list.
-  auto area = engine::newRect(0, 0, width, kStripHeight, clip.get());
+  auto area = engine::newRect(width / 2, kStripHeight / 2, width, kStripHeight, clip.get());
   area->isVisible = false;
   area->isHitTestable = true;
   area->id = "pmStripArea";
   std::weak_ptr<engine::Group> weakContent = content;
-  const float restX = -width / 2;
-  const float minX = restX - std::max(0.f, contentWidth - width);
+  const float restX = 0;
+  const float minX = -std::max(0.f, contentWidth - width);
   area->addTouchListener([card, weakContent, restX, minX](const engine::TouchEvent& e) {
     auto& t = stripTouch();
     auto& touch = engine::rt().touch();

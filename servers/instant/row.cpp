@@ -431,7 +431,10 @@ void RoomFeed::listen() {
     auto feed = weak.lock();
     if (!feed || !feed->current()) return;
     const Json& rooms = json::member(e, "servers");
-    // While the link is being made again the rooms shown stay as they are; the next list updates them.
+    if (rooms == core::kRoomListLoading) {
+      feed->onLinkLost();
+      return;
+    }
     if (!rooms.is_array()) return;
     feed->onRoomList(rooms);
   });
@@ -447,6 +450,20 @@ void RoomFeed::listen() {
     creator::removeRuntimeListener("clearLocalTimersAndListeners",
                                    json::integer(e, "self_listenerid", 0, 0, INT32_MAX));
   });
+}
+
+void RoomFeed::onLinkLost() {
+  auto list = this->list();
+  if (!list) return;
+  for (int i = static_cast<int>(list->rows.size()); i >= 1; --i) {
+    const Json& id = list->rows[static_cast<size_t>(i - 1)]->id;
+    if (id == kServerRowId || id == "noservers" || id == "loadingmoreservers" || id == "loadingservers")
+      list->deleteRow(i);
+  }
+  reset();
+  if (options_.insertLoading) options_.insertLoading(*list);
+  list->renderPass();
+  if (options_.afterFill) options_.afterFill();
 }
 
 void RoomFeed::reset() {

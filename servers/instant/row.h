@@ -127,6 +127,8 @@ struct RoomFeedOptions {
   std::function<void(engine::Json& entry, const engine::Json& room)> onUpdate;
   /// Inserts the screen's "noservers" row.
   std::function<void(widgets::TableView& list)> insertNoServers;
+  /// Inserts the screen's "loadingservers" row (when the signalling link is being made again).
+  std::function<void(widgets::TableView& list)> insertLoading;
   /// Called before the first room row of a fill that starts with no room rows in the list.
   std::function<void(widgets::TableView& list)> beforeFirstRow;
   /// Called after every fill.
@@ -147,6 +149,9 @@ class RoomFeed : public std::enable_shared_from_this<RoomFeed> {
   /// Handles one room list ("updateInstantServers"'s `servers`): the first makes the entries, later ones
   /// update them; then fills.
   void onRoomList(const engine::Json& rooms);
+  /// The signalling link was lost: the rooms shown may be gone, so the list shows its loading row and the next
+  /// room list is a first list again.
+  void onLinkLost();
   /// Fills the next page of rows from the entries.
   void populate();
   /// From the list's scroll listener: fills the next page when one remains, no fill runs and the list is

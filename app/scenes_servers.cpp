@@ -3,6 +3,7 @@
 #include "play/main/main.h"
 #include "servers/home.h"
 #include "servers/instant/list.h"
+#include "servers/pocketmine/directory.h"
 
 namespace {
 
@@ -10,6 +11,7 @@ const bool kServerScenesAdded = [] {
   play::addSceneInstaller([] {
     servers::registerHomeScene();
     servers::instant::registerInstantServersScene();
+    servers::registerPocketMineScene();
   });
   return true;
 }();

@@ -118,6 +118,8 @@ struct PromotionSlideShow::Impl {
     auto f = front.lock();
     if (!f || f->isRemoved()) return;
     while (f->numChildren() > 0) engine::remove(f->at(f->numChildren() - 1));
+    // Without promotions there is no caption to show: the row keeps only its placeholder picture.
+    if (promos.empty()) return;
     const auto& g = core::globals();
     const float h = g.slideViewSize.height;
     auto band = engine::newRect(g._W / 2, h - kCaptionHeight / 2, g._W, kCaptionHeight, f.get());
@@ -325,6 +327,12 @@ void PromotionSlideShow::render(const widgets::RowEvent& event) {
       s->alpha = 0.4f;
       s->id = "promoSpinner";
       d.spinner = s;
+    }
+  }
+  if (d.promos.empty()) {
+    if (auto none = engine::newImageRect("missingimage.png", engine::BaseDir::Resource, g._W, h, back.get())) {
+      none->anchorY = 0;
+      none->id = "promoPlaceholder";
     }
   }
   d.drawCaption();

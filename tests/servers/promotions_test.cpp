@@ -314,3 +314,19 @@ TEST_F(PromotionsTest, ScreenshotOfTheRow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PromotionsTest, WithoutPromotionsTheRowShowsItsPlaceholder) {
+  usePromos(Json::array());
+  goHome();
+  EXPECT_TRUE(h.byId("promoPlaceholder"));
+  EXPECT_FALSE(h.byId("promoCaption"));
+  EXPECT_FALSE(show->carousel());
+  h.advance(4000);
+  EXPECT_FALSE(show->isTimerRunning());
+  show->onTap();
+  EXPECT_TRUE(alertTitles().empty());
+}
+
+}  // namespace

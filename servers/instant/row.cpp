@@ -139,7 +139,9 @@ void downloadThumbnail(const RoomFeedPtr& feed, int position) {
 void drawThumbnail(const RoomFeedPtr& feed, int position, const Json& entry, engine::Group& view, float x, float y,
                    const RowSizes& sz) {
   const bool hasImage = json::boolean(entry, "hasImage", false);
-  if (hasImage || json::boolean(entry, "hasDownloadedImage", false)) {
+  // A host id that may not become part of a file name gets the placeholder, without a download.
+  const bool noFile = json::string(entry, "imgPath").empty();
+  if (hasImage || noFile || json::boolean(entry, "hasDownloadedImage", false)) {
     engine::ObjectPtr image;
     if (hasImage)
       image = engine::newImageRect(json::string(entry, "imgPath"), engine::BaseDir::Temporary, sz.thumbWidth,

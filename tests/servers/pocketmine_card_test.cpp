@@ -2,6 +2,7 @@
 // the card does on screen (status, images, hearts, join, screenshot viewer) inside the directory's list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,33 @@ TEST_F(PocketMineCardTest, JoinChecksRunInOrder) {
     servers::joinPocketMineServer(cardRow(2)->data);
   }
   EXPECT_EQ(joins.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PocketMineCardTest, BannerAndThumbnailsGoThroughTheResizingProxyButTheFlagNever) {
+  core::globals().isGoogleResize = true;
+  showServers(Json::array({server(9, {{"img", "banner"}, {"pictures", 1}, {"country", "nl"}})}));
+  const auto& g = core::globals();
+  const int bannerW = static_cast<int>(2 * (g._W - 2 * g.listLeftSpacing));
+  const int bannerH = static_cast<int>(2 * g.pocketMineServersImageHeight);
+  auto proxied = pendingCalls("gadgets/proxy?url=");
+  ASSERT_EQ(proxied.size(), 2u);
+  std::vector<std::string> sizes;
+  for (const auto* c : proxied) {
+    const std::string& url = c->request.url;
+    sizes.push_back(url.substr(url.find("&resize_w=")));
+  }
+  EXPECT_NE(std::find(sizes.begin(), sizes.end(),
+                      "&resize_w=" + std::to_string(bannerW) + "&resize_h=" + std::to_string(bannerH) + "&refresh=10"),
+            sizes.end());
+  EXPECT_NE(std::find(sizes.begin(), sizes.end(), "&resize_w=86&resize_h=48&refresh=10"), sizes.end());
+  auto flag = pendingCalls("pelloway/flags/nl.png");
+  ASSERT_EQ(flag.size(), 1u);
+  EXPECT_EQ(flag[0]->request.url.find("proxy"), std::string::npos);
+  EXPECT_EQ(flag[0]->request.url.find("?t="), std::string::npos) << "the flag carries no time stamp";
 }
 
 }  // namespace

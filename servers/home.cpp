@@ -232,7 +232,8 @@ void renderGrid(const widgets::RowEvent& e, const VisitPtr& visit) {
     tileGroup->id = "whatsHotTile";
     tileGroup->x = static_cast<float>(i % kColumns) * (w + L);
     tileGroup->y = static_cast<float>(i / kColumns) * (h + L);
-    if (tile.hasImage || tile.hasDownloaded) {
+    // A name with no letter or digit has no picture to fetch: the placeholder at once.
+    if (tile.hasImage || tile.hasDownloaded || tile.path.empty()) {
       drawTileFace(*tileGroup, tile, w, h);
     } else {
       creator::SpriteOptions so;

@@ -8,6 +8,7 @@
 
 #ifdef ZONDREL_E2E_PEERS
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -136,6 +137,10 @@ TEST_F(HomeEndToEnd, HomeToJoinedOnAnInstantRoom) {
     return row && test::Harness::visible(row);
   })) << h->screenText();
   EXPECT_TRUE(h->byText("1 server online!")) << h->screenText();
+  // The category tiles come from the backend's folder of pictures.
+  EXPECT_TRUE(waitFor([&] { return h->allById("whatsHotImage").size() == 6; })) << h->allById("whatsHotMissing").size();
+  const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
+  EXPECT_NE(h->screenshot(keep ? std::string(keep) + "/home_e2e.png" : "home_e2e.png"), "");
   h->tap(h->byText("Dev World"));
   h->frames(2);
   ASSERT_TRUE(native().lastAlert());

@@ -184,6 +184,24 @@ TEST_F(InstantListTest, ARefreshWithoutAnAnswerGivesUpAndCanBeRefreshedAgain) {
   EXPECT_EQ(roomListAsks, asks + 2);
 }
 
+TEST_F(InstantListTest, SwitchingSectionsKeepsTheSegmentFiltersAndSearch) {
+  show("instantservers", {{"section", "instantservers"},
+                          {"additionalSectionData", "all"},
+                          {"sort", "survival"},
+                          {"sortOptions", {{"platform", "ios"}, {"password", "all"}, {"players", "all"}}},
+                          {"searchString", "cove"}});
+  auto friendsHalf = h.byId("section:friends");
+  ASSERT_TRUE(friendsHalf);
+  h.tap(friendsHalf);
+  h.frames(30);
+  Json props = creator::getSceneProperties();
+  EXPECT_EQ(props["additionalSectionData"], "friends");
+  EXPECT_EQ(props["sort"], "survival");
+  EXPECT_EQ(props["sortOptions"]["platform"], "ios");
+  EXPECT_EQ(props["searchString"], "cove");
+  EXPECT_EQ(sceneward::getCurrScene(), "instantservers");
+}
+
 TEST_F(InstantListTest, Screenshot) {
   core::globals().userFriends = {{"G:rita", true}};
   showList();

@@ -248,5 +248,31 @@ TEST_F(InstantRowTest, AnArtworkWithoutAWholeNumberUseridGetsThePlaceholderWitho
   EXPECT_GE(h.allById("serverRowThumbnailMissing").size(), 1u);
 }
 
+TEST_F(InstantRowTest, TheHeartsFollowTheNextSignInAnswerOnce) {
+  list(Json::array({room("1", 1), room("2", 1)}));
+  auto hearts = [&] {
+    int filled = 0;
+    for (const auto& heart : h.allById("serverRowHeart")) filled += heart->fields["favorited"] == true;
+    return filled;
+  };
+  EXPECT_EQ(hearts(), 0);
+  core::globals().favInstantServers = {{"G:host2", true}};
+  creator::dispatchEvent("got_gamecenter_info");
+  h.frames(2);
+  EXPECT_EQ(hearts(), 1);
+  core::globals().favInstantServers = {{"G:host1", true}, {"G:host2", true}};
+  creator::dispatchEvent("got_gamecenter_info");
+  h.frames(2);
+  EXPECT_EQ(hearts(), 1) << "the refresh listens once";
+}
+
+TEST_F(InstantRowTest, AnEmptyFirstListLeavesTheEmptyTextForTheVisit) {
+  list(Json::array());
+  EXPECT_EQ(rowsWithId("homeList", "noservers"), 1);
+  list(Json::array({room("1", 1)}));
+  EXPECT_EQ(rowsWithId("homeList", "noservers"), 1);
+  EXPECT_FALSE(h.has("World 1"));
+}
+
 }  // namespace
 }  // namespace instanttest

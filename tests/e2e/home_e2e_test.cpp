@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core/creator/event_bus.h"
 #include "core/creator/scramble.h"
@@ -34,6 +36,7 @@
 #include "plugins/minecraft_simulated.h"
 #include "servers/home.h"
 #include "servers/instant/list.h"
+#include "servers/pocketmine/directory.h"
 #include "support/app_fixture.h"
 #include "support/harness.h"
 #include "ui/scene_registry.h"
@@ -150,6 +153,44 @@ TEST_F(HomeEndToEnd, HomeToJoinedOnAnInstantRoom) {
   EXPECT_EQ(core::globals().joinedServer, "instant");
   h->frames(30);
   EXPECT_EQ(sceneward::getCurrScene(), "joinserver");
+}
+
+TEST_F(HomeEndToEnd, HomeToJoinedOnPocketMine) {
+  startApp();
+  servers::registerPocketMineScene();
+  auto requests = [&](const std::string& name) {
+    std::vector<devpeer::RecordedRequest> out;
+    for (auto& r : backend->core().requests())
+      if (r.name == name) out.push_back(r);
+    return out;
+  };
+  // A category tile opens the directory for its category.
+  ASSERT_TRUE(waitFor([&] { return !h->allById("whatsHotTileArea").empty(); })) << h->screenText();
+  h->tap(h->allById("whatsHotTileArea").front());
+  h->advance(800);
+  ASSERT_EQ(sceneward::getCurrScene(), "pocketmine");
+  ASSERT_TRUE(waitFor([&] { return !requests("getPocketMineServers").empty(); }));
+  EXPECT_EQ(requests("getPocketMineServers")[0].params["category"], "survival");
+  // The cards come from the backend's page and fill in from its status endpoint.
+  ASSERT_TRUE(waitFor([&] { return h->byText("Dev Server") && h->byId("pmJoin"); })) << h->screenText();
+  EXPECT_TRUE(h->byText("Online"));
+  EXPECT_TRUE(h->byText("3/20"));
+  h->advance(500);
+  const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
+  EXPECT_NE(h->screenshot(keep ? std::string(keep) + "/pocketmine_e2e.png" : "pocketmine_e2e.png"), "");
+  // The first card's Join button: the joining window, the plug-in's connection, then "Joined!".
+  h->tap(h->allById("pmJoin").front());
+  h->frames(2);
+  ASSERT_TRUE(waitFor([&] { return alertShown("Joined!"); })) << h->screenText();
+  EXPECT_EQ(core::globals().joinedServer, "pocketmine");
+  ASSERT_TRUE(
+      waitFor([&] { return !requests("hasJoinedServer").empty() && !requests("addToPlayedForServer").empty(); }));
+  auto joined = requests("hasJoinedServer").front().params;
+  EXPECT_EQ(joined["type"], "pocketmine");
+  EXPECT_EQ(joined["serverID"], 101);
+  EXPECT_EQ(requests("addToPlayedForServer").front().params["identifier"], "dev-identifier");
+  h->frames(30);
+  EXPECT_EQ(sceneward::getCurrScene(), "pocketmine") << "the list stays on screen";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/creator/app_data.h"
 #include "instant_fixture.h"
 
 namespace instanttest {
@@ -94,6 +95,34 @@ TEST_F(HomePageTest, TheHeaderCountsTheRoomRowsShown) {
     h.advance(1000);
   }
   EXPECT_EQ(header->data["count"], 45);
+}
+
+TEST_F(HomePageTest, TheRunsFirstHomeShowsTheBannerAndTheGuideOpensOncePerInstallation) {
+  auto& g = core::globals();
+  sceneward::registerScene("info", [](const Json&) { return engine::newGroup(); });
+  creator::updateAppData(creator::defaultAppData());
+  g.firstLaunchStartAnimation = true;
+  show("home");
+  EXPECT_TRUE(h.byText("COMMANDS ACTIVATED!"));
+  h.advance(g.initialSplashAnimDelay + 500 + 400);
+  EXPECT_EQ(sceneward::getCurrScene(), "info") << "the first run ever opens the guide";
+  EXPECT_EQ(creator::appData()["tutorials"]["showInfoPage"], true);
+
+  show("home");
+  EXPECT_FALSE(h.byText("COMMANDS ACTIVATED!")) << "a second visit in the run shows no banner";
+  g.firstLaunchStartAnimation = true;  // the next run
+  show("home");
+  EXPECT_TRUE(h.byText("COMMANDS ACTIVATED!"));
+  h.advance(g.initialSplashAnimDelay + 500 + 400);
+  EXPECT_EQ(sceneward::getCurrScene(), "home") << "the guide opened once";
+  h.tap(g._W / 2, g._H / 2);
+  h.advance(400);
+  EXPECT_FALSE(h.byText("COMMANDS ACTIVATED!")) << "the first touch closes the banner";
+
+  g.firstLaunchStartAnimation = true;
+  g.voiceFix = true;
+  show("home");
+  EXPECT_FALSE(h.byText("COMMANDS ACTIVATED!"));
 }
 
 }  // namespace

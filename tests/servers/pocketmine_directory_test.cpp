@@ -185,3 +185,35 @@ TEST_F(PocketMineDirectoryTest, ScreenshotOfTheFilledDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PocketMineDirectoryTest, SearchTextTravelsAndLateAnswersChangeNothing) {
+  creator::sceneStack::restore();
+  creator::sceneStack::update({{"section", "pocketmine"},
+                               {"pageLabel", servers::kPocketMineTitle},
+                               {"sort", "newest"},
+                               {"sortOptions", {{"uploadDate", "today"}}},
+                               {"searchString", "sky & block"},
+                               {"isSearchActive", true}});
+  sceneward::changeScene("pocketmine");
+  h.advance(700);
+  const Json p = lastParams();
+  EXPECT_EQ(p["searchString"], "sky & block");
+  EXPECT_EQ(p["sort"], "newest");
+  EXPECT_EQ(p["sortOptions"], Json({{"uploadDate", "today"}}));
+  answer("getPocketMineServers", {{"servers", Json::array({server(1)})}, {"loadMore", true}});
+  auto row = cardRow(1);
+  ASSERT_TRUE(row);
+  // The visit ends before the status answer and the next page come back.
+  creator::dispatchEvent("clearLocalTimersAndListeners");
+  sceneward::changeScene("home");
+  h.advance(700);
+  answerStatus(200, pmtest::onlineBody());
+  EXPECT_EQ(row->data["hostname"], "") << "the answer of a left list is dropped";
+  EXPECT_EQ(row->data["hasFetchedStatus"], false);
+  creator::dispatchEvent("fetchServers");
+  EXPECT_EQ(requests("getPocketMineServers").size(), 1u) << "the page listener went with the visit";
+}
+
+}  // namespace

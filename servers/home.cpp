@@ -301,8 +301,10 @@ void insertStatusRow(widgets::TableView& list, const std::string& id) {
 
 // ---- the first home page of a run ----
 
-void openGuideOnce() {
+void openGuideOnce(int64_t visitSession) {
   auto& g = core::globals();
+  // A page left before its entry animation ended opens nothing.
+  if (g.session != visitSession) return;
   if (g.hasScene && !g.hasScene("info")) return;
   Json& data = creator::appData();
   if (!data.is_object()) return;
@@ -365,7 +367,8 @@ void firstLaunch(engine::Group& everything, const creator::ToolbarPtr& toolbar, 
   t.delay = delay;
   t.y = toolbar->y - top;
   t.transition = engine::easing::outQuad;
-  t.onComplete = [](const engine::ObjectPtr&) { openGuideOnce(); };
+  const int64_t session = g.session;
+  t.onComplete = [session](const engine::ObjectPtr&) { openGuideOnce(session); };
   transitions::from(toolbar, t, true);
   if (tabbar) {
     engine::TweenParams b;

@@ -721,7 +721,10 @@ void renderServerRow(const RoomFeedPtr& feed, const widgets::RowEvent& e) {
   const bool apple = platform == "apple";
   float x = right;
   if (g.voiceFix) {
-    auto letter = text(apple ? "A" : "G", g.fonts.bold, 15, &view);
+    const std::string first =
+        platform.empty() ? ""
+                         : std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(platform[0]))));
+    auto letter = text(first, g.fonts.bold, 15, &view);
     letter->id = "serverRowPlatform";
     letter->anchorX = 1;
     letter->anchorY = 0.5f;

@@ -169,6 +169,24 @@ TEST_F(InstantListTest, APullShowsTheProgressFrameOfItsDistance) {
   h.frames(30);
 }
 
+TEST_F(InstantListTest, ALongDragAndReleaseRefreshes) {
+  showList();
+  list(Json::array({room("1", 1)}));
+  const int asks = roomListAsks;
+  auto l = listView();
+  ASSERT_TRUE(l);
+  float y = 150;
+  h.touch("began", 160, y);
+  for (int i = 0; i < 60; ++i) h.touch("moved", 160, y += 6);
+  h.frames(1);
+  ASSERT_GT(l->content->y - l->topPadding, 48) << "pulled past the progress frames";
+  h.touch("ended", 160, y);
+  h.frames(30);
+  h.advance(1100);
+  EXPECT_EQ(roomListAsks, asks + 1);
+  EXPECT_FLOAT_EQ(l->topPadding, -40) << "half of the refresh row stays in view";
+}
+
 TEST_F(InstantListTest, ARefreshWithoutAnAnswerGivesUpAndCanBeRefreshedAgain) {
   showList();
   list(Json::array({room("1", 1)}));

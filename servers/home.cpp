@@ -305,6 +305,10 @@ void openGuideOnce(int64_t visitSession) {
   auto& g = core::globals();
   // A page left before its entry animation ended opens nothing.
   if (g.session != visitSession) return;
+  if (auto& slot = openGuideOnFirstRunSlot()) {
+    slot();
+    return;
+  }
   if (g.hasScene && !g.hasScene("info")) return;
   Json& data = creator::appData();
   if (!data.is_object()) return;
@@ -470,6 +474,11 @@ std::string plainCategory(const std::string& category) {
     if (out.size() >= kMaxCategoryName) break;
   }
   return out;
+}
+
+std::function<bool()>& openGuideOnFirstRunSlot() {
+  static std::function<bool()> slot;
+  return slot;
 }
 
 void tryJoinRoom(const Json& room) { instant::runJoinChecks(instant::joinTargetOf(room), instant::homeJoinRules()); }

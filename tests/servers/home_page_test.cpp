@@ -125,5 +125,19 @@ TEST_F(HomePageTest, TheRunsFirstHomeShowsTheBannerAndTheGuideOpensOncePerInstal
   EXPECT_FALSE(h.byText("COMMANDS ACTIVATED!"));
 }
 
+TEST_F(HomePageTest, TheGuideSlotDecidesWhenSet) {
+  int asked = 0;
+  servers::openGuideOnFirstRunSlot() = [&] {
+    ++asked;
+    return false;
+  };
+  core::globals().firstLaunchStartAnimation = true;
+  show("home");
+  h.advance(core::globals().initialSplashAnimDelay + 500 + 400);
+  servers::openGuideOnFirstRunSlot() = nullptr;
+  EXPECT_EQ(asked, 1) << "asked once, when the toolbar's entry has ended";
+  EXPECT_EQ(sceneward::getCurrScene(), "home");
+}
+
 }  // namespace
 }  // namespace instanttest

@@ -3,13 +3,11 @@
 #include "play/commandslist/commandslist.h"
 #include "play/host/host_screen.h"
 #include "play/main/main.h"
-#include "servers/home.h"
 
 namespace {
 
 const bool kScenesAdded = [] {
   play::addSceneInstaller([] {
-    servers::registerHomeScene();
     play::registerCommandsListScene();
     play::host::registerHostScene();
   });

@@ -76,7 +76,7 @@ void BM_FloorBlendedBlit(benchmark::State& state) {
 
 void BM_HomePageFrame(benchmark::State& state) {
   HomeApp app(static_cast<int>(state.range(0)));
-  state.counters["rows"] = static_cast<double>(app.h.allById("roomRow").size());
+  state.counters["rows"] = static_cast<double>(app.h.allById("serverRowCard").size());
   bench::timeFrames(state, app.h.rt(), app.h.renderer());
 }
 

@@ -34,6 +34,7 @@
 #include "servers/home.h"
 #include "support/app_fixture.h"
 #include "support/harness.h"
+#include "ui/scene_registry.h"
 #include "ui/sceneward.h"
 
 namespace {
@@ -86,7 +87,11 @@ class JoinEndToEnd : public ::testing::Test {
   // the splash with the player signed in.
   void startApp() {
     static const bool kScenesAdded = [] {
-      play::addSceneInstaller([] { servers::registerHomeScene(); });
+      play::addSceneInstaller([] {
+        servers::registerHomeScene();
+        // The page of the running server, as far as a join needs it.
+        sceneward::registerScene("joinserver", [](const Json&) { return engine::newGroup(); });
+      });
       return true;
     }();
     (void)kScenesAdded;
@@ -97,6 +102,11 @@ class JoinEndToEnd : public ::testing::Test {
     h->advance(core::globals().initialSplashAnimDelay + play::kSplashFadeMs + 100);
     ASSERT_EQ(play::splash(), nullptr) << "the splash has faded";
     ASSERT_EQ(sceneward::getCurrScene(), "home");
+    // The first home page of a run shows the banner "COMMANDS ACTIVATED!"; the first touch closes it.
+    if (h->byId("commandsBanner")) {
+      h->tap(core::globals()._W / 2, core::globals()._H / 2);
+      h->advance(400);
+    }
     ASSERT_TRUE(waitFor([] { return core::globals().signal->connected(); })) << "the app reaches the signalling server";
   }
 
@@ -139,6 +149,8 @@ class JoinEndToEnd : public ::testing::Test {
   void joinRoomTyping(const Json& room, const std::string& typed) {
     ASSERT_NE(room["public_data"].value("password", ""), "") << "a private room asks for its password";
     h->tap(h->byText("Opal Cove"));
+    h->frames(2);
+    ASSERT_TRUE(native().clickLast(1)) << "the row's action alert: " << h->screenText();
     h->advance(400);
     h->tap(h->byId("passwordField"));
     h->frames(1);

@@ -1,4 +1,5 @@
 #include "core/creator/builders/input_windows.h"
+#include "core/creator/scene_stack.h"
 #include "startup_fixture.h"
 
 namespace starttest {
@@ -34,6 +35,8 @@ class HomeTest : public StartupTest {
     auto& g = core::globals();
     g.udid = "G:me";
     g.gamecenter = true;
+    // The entry animation of the run's first home page is not what these tests look at.
+    g.firstLaunchStartAnimation = false;
     g.joinServer = [this](const std::string& kind, const Json& options, std::function<void()> onJoined) {
       joins.push_back({{"kind", kind}, {"options", options}});
       joined = std::move(onJoined);
@@ -54,9 +57,13 @@ class HomeTest : public StartupTest {
     h.frames(1);
   }
   void tapRoom(const std::string& id) {
-    auto card = h.byId("roomRow:" + id);
-    ASSERT_TRUE(card) << h.screenText();
-    h.tap(card);
+    // A tap opens the row's action alert; its first button runs the join checks.
+    auto name = h.byText("World " + id);
+    ASSERT_TRUE(name) << h.screenText();
+    h.tap(name);
+    h.frames(2);
+    ASSERT_TRUE(native().clickLast(1));
+    h.frames(2);
   }
 
   std::vector<Json> joins;
@@ -68,13 +75,13 @@ class HomeTest : public StartupTest {
 TEST_F(HomeTest, EachBuildAsksForTheRoomsAndDrawsTheListedOnes) {
   EXPECT_EQ(sceneward::getCurrScene(), "home");
   EXPECT_EQ(roomListAsks, 1);
-  EXPECT_TRUE(h.has("Loading servers..."));
+  EXPECT_TRUE(h.has("Fetching servers"));
   list(Json::array({room("1", 2), room("2", 1, {{"password", "*"}})}));
   EXPECT_TRUE(h.has("World 1"));
   EXPECT_TRUE(h.has("By Host1"));
-  EXPECT_TRUE(h.has("2/4"));
-  EXPECT_EQ(h.allById("roomLock").size(), 1u) << "only the private room is locked";
-  EXPECT_EQ(h.allById("roomRow").size(), 2u);
+  EXPECT_TRUE(h.has("2/4 ONLINE"));
+  EXPECT_EQ(h.allById("serverRowLock").size(), 1u) << "only the private room is locked";
+  EXPECT_EQ(h.allById("serverRowCard").size(), 2u);
 
   creator::dispatchEvent("clearLocalTimersAndListeners");
   sceneward::changeScene("home");
@@ -143,8 +150,8 @@ TEST_F(HomeTest, ATapRunsTheChecksInOrderThenJoins) {
 TEST_F(HomeTest, ARoomGoneFromALaterListIsOffline) {
   list(Json::array({room("1", 1), room("2", 1)}));
   list(Json::array({room("2", 3)}));
-  EXPECT_TRUE(h.has("0/4"));
-  EXPECT_TRUE(h.has("3/4"));
+  EXPECT_TRUE(h.has("0/4 OFFLINE"));
+  EXPECT_TRUE(h.has("3/4 ONLINE"));
   tapRoom("1");
   ASSERT_TRUE(native().lastAlert());
   EXPECT_EQ(native().lastAlert()->title, "Server offline");
@@ -152,6 +159,8 @@ TEST_F(HomeTest, ARoomGoneFromALaterListIsOffline) {
 }
 
 TEST_F(HomeTest, JoinedClearsTheScreenAndOwnRoomsSkipTheJoin) {
+  // The page of the running server, as far as the home page needs it.
+  sceneward::registerScene("joinserver", [](const Json&) { return engine::newGroup(); });
   int clears = 0;
   creator::addRuntimeListener("clearLocalTimersAndListeners", [&](Json&) { ++clears; });
   list(Json::array({room("1", 1), room("me", 1, {{"udid", "G:me"}})}));
@@ -159,15 +168,19 @@ TEST_F(HomeTest, JoinedClearsTheScreenAndOwnRoomsSkipTheJoin) {
   ASSERT_EQ(joins.size(), 1u);
   ASSERT_TRUE(joined);
   joined();
+  h.frames(30);
   EXPECT_EQ(clears, 1);
-  EXPECT_EQ(sceneward::getCurrScene(), "home") << "no page of the running server in this build";
+  EXPECT_EQ(sceneward::getCurrScene(), "joinserver");
+  EXPECT_EQ(creator::getSceneProperties()["server"], "1");
 
   sceneward::changeScene("home");
   h.frames(30);
   list(Json::array({room("me", 1, {{"udid", "G:me"}})}));
   tapRoom("me");
+  h.frames(30);
   EXPECT_EQ(joins.size(), 1u) << "the user's own room is not joined";
   EXPECT_EQ(clears, 2);
+  EXPECT_EQ(sceneward::getCurrScene(), "joinserver");
 }
 
 TEST_F(StartupTest, TheHomePageShowsItsLoadingStateFromALostLinkUntilTheNextList) {
@@ -195,14 +208,14 @@ TEST_F(StartupTest, TheHomePageShowsItsLoadingStateFromALostLinkUntilTheNextList
   sockets.last()->serverClose();
   h.frames(2);
   EXPECT_FALSE(h.has("Old World"));
-  EXPECT_TRUE(h.has("Loading servers..."));
+  EXPECT_TRUE(h.has("Fetching servers"));
   sockets.last()->open();
   EXPECT_EQ(roomLists(), 1u);
   pub["serverName"] = "New World";
   receiveRooms(Json::array({{{"id", "r2"}, {"connected", 1}, {"public_data", pub}}}));
   EXPECT_TRUE(h.has("New World"));
   EXPECT_FALSE(h.has("Old World")) << "the old room is not kept as offline";
-  EXPECT_FALSE(h.has("Loading servers..."));
+  EXPECT_FALSE(h.has("Fetching servers"));
 }
 
 TEST_F(StartupTest, ARoomListNestedTooDeeplyEndsNothing) {
@@ -214,7 +227,7 @@ TEST_F(StartupTest, ARoomListNestedTooDeeplyEndsNothing) {
   socket.message(R"({"action":"room.list","data":)" + std::string(20000, '[') + std::string(20000, ']') + "}");
   h.frames(2);
   EXPECT_EQ(sceneward::getCurrScene(), "home");
-  EXPECT_TRUE(h.has("Loading servers..."));
+  EXPECT_TRUE(h.has("Fetching servers"));
 }
 
 }  // namespace

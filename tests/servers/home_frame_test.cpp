@@ -1,5 +1,5 @@
-// The plain home page standing in the navigation frame: the toolbar with both corner buttons, the tab bar, and
-// the two side menus behind the room list, filled from the development backend's fixtures. The screenshots it
+// The home page standing in the navigation frame: the toolbar with both corner buttons, the tab bar, and the
+// two side menus behind the page, filled from the development backend's fixtures. The screenshots it
 // writes (ZONDREL_SCREENSHOTS=<folder> keeps them) are for looking at.
 #include <gtest/gtest.h>
 
@@ -53,6 +53,8 @@ class HomeFrameTest : public test::AppTest {
     g.nickname = "DevPlayer";
     g.isGoogleResize = false;
     g.onlineFriends = engine::json::array(fixture("getUsers"), "users");
+    g.whatsHotCategories = engine::json::array(fixture("getAppInfo"), "whatsHotCategories");
+    g.firstLaunchStartAnimation = false;
     creator::sceneStack::restore();
     servers::registerHomeScene();
     sceneward::changeScene("home");
@@ -99,12 +101,12 @@ TEST_F(HomeFrameTest, ThePageStandsInTheFrame) {
   ASSERT_TRUE(everything);
   auto toolbar = std::dynamic_pointer_cast<creator::Toolbar>(h.byId("toolbar"));
   ASSERT_TRUE(toolbar);
-  EXPECT_EQ(toolbar->header->headerLabel->text(), "HOME");
+  EXPECT_TRUE(h.byId("toolbarLogo")) << "the page is titled by the logo";
   auto tabbar = std::dynamic_pointer_cast<creator::TabBar>(h.byId("tabbar"));
   ASSERT_TRUE(tabbar);
   EXPECT_FALSE(tabbar->tab("home")->touchEnabled()) << "HOME is the active tab";
-  for (const char* id : {"leftMenuButton", "rightMenuButton", "roomRow:1", "roomRow:2"}) {
-    auto o = h.byId(id);
+  for (const char* id : {"leftMenuButton", "rightMenuButton", "Dev World", "Creeper Farm"}) {
+    auto o = h.byId(id) ? h.byId(id) : h.byText(id);
     ASSERT_TRUE(o) << id << ": " << h.screenText();
     bool inside = false;
     for (auto* p = o->parent(); p; p = p->parent()) inside = inside || p == everything.get();
@@ -113,7 +115,7 @@ TEST_F(HomeFrameTest, ThePageStandsInTheFrame) {
   EXPECT_TRUE(everything->_leftMenu && everything->_rightMenu);
   // The room list lies between the toolbar and the tab bar.
   const auto& g = core::globals();
-  EXPECT_GE(test::Harness::bounds(h.byId("roomRow:1")).yMin, g.statusBarHeight + g.toolbarHeight);
+  EXPECT_GE(test::Harness::bounds(h.byText("Dev World")).yMin, g.statusBarHeight + g.toolbarHeight);
   shot("home_frame.png");
 }
 
@@ -149,7 +151,10 @@ TEST_F(HomeFrameTest, ATapOnARoomStillJoinsIt) {
     joins.push_back(options);
   };
   core::globals().environment = "device";
-  h.tap(h.byId("roomRow:1"));
+  h.tap(h.byText("Dev World"));
+  h.frames(2);
+  ASSERT_TRUE(native().clickLast(1)) << "the row's action alert offers the join first";
+  h.frames(2);
   ASSERT_EQ(joins.size(), 1u);
   EXPECT_EQ(joins[0]["room_id"], "1");
 }

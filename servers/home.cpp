@@ -25,6 +25,7 @@
 #include "engine/services/http.h"
 #include "engine/timer.h"
 #include "engine/touch.h"
+#include "servers/guide/guide.h"
 #include "servers/instant/row.h"
 #include "servers/promotions.h"
 #include "ui/menu/menu.h"
@@ -477,7 +478,8 @@ std::string plainCategory(const std::string& category) {
 }
 
 std::function<bool()>& openGuideOnFirstRunSlot() {
-  static std::function<bool()> slot;
+  // The guide decides and opens itself; tests put a stand-in here.
+  static std::function<bool()> slot = guide::openOnFirstRun;
   return slot;
 }
 

@@ -23,6 +23,7 @@
 #include "engine/services/settings.h"
 #include "engine/timer.h"
 #include "engine/touch.h"
+#include "servers/pocketmine/card.h"
 #include "ui/menu/menu.h"
 #include "ui/menu/side_menus.h"
 #include "ui/openGLTextfield.h"
@@ -533,7 +534,13 @@ void makeForm(const VisitPtr& v, engine::Group* middle) {
 }  // namespace
 
 std::function<void(const std::string& ip, int port, std::function<void(int state)> done)>& statusQuerySlot() {
-  static std::function<void(const std::string&, int, std::function<void(int)>)> slot;
+  // The PocketMine card's status query, read as the form's three outcomes; tests put a fake in its place.
+  static std::function<void(const std::string&, int, std::function<void(int)>)> slot =
+      [](const std::string& ip, int port, std::function<void(int)> done) {
+        queryServerStatus(ip, std::to_string(port), [done](const ServerStatusAnswer& a) {
+          done(a.status != 200 ? kCheckError : a.body.is_object() ? kCheckOnline : kCheckOffline);
+        });
+      };
   return slot;
 }
 

@@ -77,16 +77,19 @@ class SubmitFormTest : public test::AppTest {
     g.isGoogleResize = false;
     servers::registerHomeScene();
     submit::registerSubmitScene();
+    realQuery = submit::statusQuerySlot();
     submit::statusQuerySlot() = [this](const std::string& ip, int port, std::function<void(int)> done) {
       queries.push_back({ip, port});
       answers.push_back(std::move(done));
     };
   }
   ~SubmitFormTest() override {
-    submit::statusQuerySlot() = nullptr;
+    submit::statusQuerySlot() = realQuery;
     menu::resetMenuFrame();
     creator::resetToolbarGesture();
   }
+
+  std::function<void(const std::string&, int, std::function<void(int)>)> realQuery;
 
   // As a promotion opens it: from the home page, pushing `prevScene`.
   void openForm() {
@@ -380,6 +383,34 @@ TEST_F(SubmitFormTest, TheCheckedServerWithItsPictureIsSentToTheBackend) {
   answer("submitServer", "Success");
   EXPECT_FALSE(native().activityIndicator());
   EXPECT_TRUE(alertTitled("Server submitted!"));
+}
+
+// The form's check reads the PocketMine status query's three outcomes: a JSON answer is online, any other 200
+// answer offline, anything else an error.
+TEST_F(SubmitFormTest, TheRealCheckReadsTheStatusQuerysOutcomes) {
+  struct Case {
+    int status;
+    std::string body;
+    bool fail;
+    int want;
+  } cases[] = {{200, R"({"HostName":"x","Players":1,"MaxPlayers":5})", false, submit::kCheckOnline},
+               {200, "<html>offline</html>", false, submit::kCheckOffline},
+               {503, "busy", false, submit::kCheckError},
+               {0, "", true, submit::kCheckError}};
+  for (const auto& c : cases) {
+    std::vector<int> got;
+    realQuery("127.0.0.1", 19132, [&](int state) { got.push_back(state); });
+    const auto* call = http().last();
+    ASSERT_TRUE(call);
+    EXPECT_NE(call->request.url.find("getmcpeserverstatus.php?ip=127%2E0%2E0%2E1&port=19132"), std::string::npos)
+        << call->request.url;
+    if (c.fail)
+      http().fail(call->id);
+    else
+      http().complete(call->id, c.status, c.body);
+    h.frames(2);
+    EXPECT_EQ(got, std::vector<int>{c.want}) << c.status << " " << c.body;
+  }
 }
 
 }  // namespace

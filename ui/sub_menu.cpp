@@ -25,6 +25,11 @@ struct State {
   engine::Json sortOptions = engine::Json::object();
   std::string searchString;
   std::weak_ptr<SubMenuControls> controls;
+  // The search-only form owns nothing but the search: the sort and filters on the stack belong to the scene
+  // below (or to no one), so it never writes them.
+  bool searchOnly = false;
+  // The scene visit that built the sub-menu; a late edit of a visit that has ended changes nothing.
+  int64_t session = 0;
 };
 
 namespace {
@@ -65,15 +70,18 @@ void swallow(const engine::ObjectPtr& o) {
 
 // Writes the sub-menu's values to the tops of the stacks and builds the current scene again from them.
 void apply(const std::shared_ptr<State>& state) {
+  auto& g = core::globals();
+  if (g.session != state->session) return;
   auto controls = state->controls.lock();
   engine::Json values = engine::Json::object();
   values["isSearchActive"] = controls ? controls->isSearchActive : false;
   values["searchString"] = state->searchString;
-  values["sortOptions"] = state->sortOptions;
-  values["sort"] = state->sort;
+  if (!state->searchOnly) {
+    values["sortOptions"] = state->sortOptions;
+    values["sort"] = state->sort;
+  }
   creator::sceneStack::update(values);
   creator::dispatchEvent("clearLocalTimersAndListeners");
-  auto& g = core::globals();
   if (g.changeScene && g.getCurrScene) g.changeScene(g.getCurrScene(), "");
 }
 
@@ -403,6 +411,8 @@ SubMenu makeSubMenu(const std::string& sort, const engine::Json& sortOptions, co
   state->sort = sort;
   if (sortOptions.is_object()) state->sortOptions = sortOptions;
   state->searchString = searchString;
+  state->searchOnly = options.showOnlySearchField;
+  state->session = core::globals().session;
 
   // ---- the bar group: the panel first, so it rests behind the bar ----
   auto bar = std::make_shared<SubMenuBar>();

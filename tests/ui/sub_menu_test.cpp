@@ -52,6 +52,16 @@ class SubMenuTest : public ::testing::Test {
     });
   }
 
+  // Nothing of a case may reach the next: the scene manager, its scenes, the listeners and the stack are
+  // static, and a case that stops at a failed assertion never gets to its own clean-up.
+  void TearDown() override {
+    sceneward::reset();
+    sceneward::clearScenes();
+    creator::resetRuntimeListeners();
+    creator::sceneStack::restore();
+    core::resetGlobals();
+  }
+
   static Json threeFilters() { return {{"platform", "all"}, {"password", "all"}, {"players", "all"}}; }
 
   subMenu::SubMenu full(const Json& options = threeFilters(), const std::string& search = "",
@@ -291,7 +301,8 @@ TEST_P(SearchSubmits, AReturnWithANewTextSearches) {
   if (!p.applies) return;
   EXPECT_EQ(applied[0].props["searchString"], p.submitted);
   if (p.searchOnly) {
-    EXPECT_EQ(applied[0].props["sort"], "");
+    // the search-only form leaves the sort and the filters on the stack as they were
+    EXPECT_EQ(applied[0].props["sort"], "all");
     EXPECT_EQ(applied[0].props["sortOptions"], Json::object());
     EXPECT_EQ(applied[0].props["isSearchActive"], false);
   } else {
@@ -307,6 +318,52 @@ INSTANTIATE_TEST_SUITE_P(Forms, SearchSubmits,
                                            SearchCase{"OnlyNew", true, "", "nether", true},
                                            SearchCase{"OnlySame", true, "nether", "nether", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A list opened over another keeps its own search, but the sort and the filters on the stack are the lower
+// scene's: a search in the search-only form changes no stack but its own two.
+TEST_F(SubMenuTest, TheSearchOnlyFormLeavesTheLowerScenesSortAndFiltersAlone) {
+  creator::sceneStack::update(Json{{"sort", "highlighted"}, {"sortOptions", Json{{"uploadDate", "anytime"}}}});
+  creator::sceneStack::insert(Json{{"prevScene", "pocketmine"}, {"section", "friends"}, {"searchString", ""}});
+  subMenu::SubMenuOptions o;
+  o.showOnlySearchField = true;
+  o.choices = {};
+  auto menu = subMenu::makeSubMenu("", Json::object(), "", false, o);
+  h.tap(menu.controls->searchField->bg.object);
+  h.advance(20);
+  ASSERT_TRUE(menu.controls->searchField->bg.textfield);
+  menu.controls->searchField->bg.textfield->setText("alex");
+  engine::native().pressReturn();
+  h.advance(20);
+  ASSERT_EQ(applied.size(), 1u);
+  EXPECT_EQ(creator::sceneStack::stackOf("sort"), (std::vector<Json>{"highlighted"}));
+  EXPECT_EQ(creator::sceneStack::stackOf("sortOptions"), (std::vector<Json>{Json{{"uploadDate", "anytime"}}}));
+  EXPECT_EQ(creator::sceneStack::stackOf("searchString"), (std::vector<Json>{"", "alex"}));
+  EXPECT_EQ(creator::sceneStack::stackOf("prevScene"), (std::vector<Json>{"pocketmine"}));
+  // popping what the list's opener pushed gives the lower scene its own values back
+  creator::sceneStack::remove({"prevScene", "section", "searchString"});
+  auto props = creator::getSceneProperties();
+  EXPECT_EQ(props["sort"], "highlighted");
+  EXPECT_EQ(props["searchString"], "");
+  EXPECT_FALSE(props.contains("prevScene"));
+}
+
+// An edit that ends after its scene was left (the field closes a moment after the return key) must not write
+// the next scene's stack or rebuild it.
+TEST_F(SubMenuTest, AnEditEndingAfterTheSceneWasLeftChangesNothing) {
+  subMenu::SubMenuOptions o;
+  o.showOnlySearchField = true;
+  o.choices = {};
+  auto menu = subMenu::makeSubMenu("", Json::object(), "", false, o);
+  h.tap(menu.controls->searchField->bg.object);
+  h.advance(20);
+  ASSERT_TRUE(menu.controls->searchField->bg.textfield);
+  menu.controls->searchField->bg.textfield->setText("late");
+  engine::native().pressReturn();
+  core::globals().session += 1;  // the next scene has been built meanwhile
+  h.advance(20);
+  EXPECT_TRUE(applied.empty());
+  EXPECT_EQ(creator::sceneStack::stackOf("searchString"), (std::vector<Json>{""}));
+}
 
 TEST_F(SubMenuTest, EndingTheSearchByATouchOutsideChangesNothing) {
   subMenu::SubMenuOptions o;

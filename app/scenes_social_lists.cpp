@@ -1,0 +1,16 @@
+// The social screens of the notification list, the block and ban lists and the two settings screens.
+#include "play/main/main.h"
+#include "social/settings/notification_settings.h"
+#include "social/settings/user_settings.h"
+
+namespace {
+
+const bool kSocialListScenesAdded = [] {
+  play::addSceneInstaller([] {
+    social::registerNotificationSettingsScene();
+    social::registerUserSettingsScene();
+  });
+  return true;
+}();
+
+}  // namespace

@@ -283,4 +283,26 @@ TEST_F(NotificationList, AFailedPageStopsPagingButAFilterChangeStillReloads) {
   EXPECT_EQ(creator::sceneStack::stackOf("prevScene").back(), "usernotifications");
 }
 
+TEST_F(NotificationList, AVerticalDragOnTheStripScrollsTheListAndToggledNothing) {
+  open();
+  Json page = Json::array();
+  for (int i = 1; i <= 12; ++i) page.push_back(notice(i, "Notice " + std::to_string(i), false));
+  answerPage(page, false);
+  const float stripY = core::globals().statusBarHeight + core::globals().toolbarHeight + 20;
+  const auto filter = test::Harness::bounds(h.byText("Invites"));
+  struct Case {
+    const char* what;
+    float x;
+  } cases[] = {{"on a filter", (filter.xMin + filter.xMax) / 2}, {"between the filters", 260}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const float before = list()->getContentPosition();
+    h.drag({{c.x, stripY}, {c.x, stripY - 6}, {c.x, stripY - 40}, {c.x, stripY - 80}, {c.x, stripY - 120}});
+    EXPECT_LT(list()->getContentPosition(), before - 20) << "the list follows the finger";
+    h.advance(1500);
+  }
+  h.advance(500);
+  EXPECT_EQ(requests("getNotifications").size(), 1u) << "no filter was toggled";
+}
+
 }  // namespace

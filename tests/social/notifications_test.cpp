@@ -283,7 +283,7 @@ TEST_F(NotificationList, AFailedPageStopsPagingButAFilterChangeStillReloads) {
   EXPECT_EQ(creator::sceneStack::stackOf("prevScene").back(), "usernotifications");
 }
 
-TEST_F(NotificationList, AVerticalDragOnTheStripScrollsTheListAndToggledNothing) {
+TEST_F(NotificationList, AVerticalDragOnTheStripScrollsTheListAndTogglesNothing) {
   open();
   Json page = Json::array();
   for (int i = 1; i <= 12; ++i) page.push_back(notice(i, "Notice " + std::to_string(i), false));

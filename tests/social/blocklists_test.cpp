@@ -2,6 +2,8 @@
 // or a ban, an empty list, and the overlay of the first visit.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "core/creator/builders/toolbar.h"
 #include "core/creator/scene_stack.h"
 #include "core/globals.h"
+#include "engine/paths.h"
 #include "engine/services/http.h"
 #include "engine/services/native.h"
 #include "social/blocklists/blocked_users.h"
@@ -26,6 +29,14 @@ namespace json = engine::json;
 Json user(int id, const std::string& nickname, const std::string& inGame = "") {
   return {
       {"id", id}, {"udid", "G:" + std::to_string(id)}, {"nickname", nickname}, {"inGameNameOfUserWhenBanned", inGame}};
+}
+
+// A development backend answer, as devpeer/fixtures holds it.
+Json fixture(const std::string& name) {
+  std::ifstream in(engine::sourceDir() + "/devpeer/fixtures/" + name + ".json");
+  std::stringstream text;
+  text << in.rdbuf();
+  return engine::parseJson(text.str());
 }
 
 TEST(BlockedUsersSearch, MatchesPlainTextWithoutCaseAndKeepsEveryOtherByte) {
@@ -253,6 +264,18 @@ TEST_F(BlockedUsers, TheOverlayShowsOnTheFirstVisitUntilDismissed) {
   EXPECT_FALSE(h.has("Banning users"));
   open("blocklist");
   EXPECT_TRUE(h.has("Blocking users")) << "each list has its own flag";
+}
+
+TEST_F(BlockedUsers, TheDevelopmentAnswersFillBothLists) {
+  for (const auto& [scene, request] :
+       {std::pair{"blocklist", "getBlockList"}, std::pair{"banlist", "getBannedUsersList"}}) {
+    SCOPED_TRACE(scene);
+    open(scene);
+    const Json answerText = fixture(request);
+    ASSERT_TRUE(answerText.is_object());
+    answer(request, answerText);
+    for (const auto& u : answerText["users"]) EXPECT_TRUE(h.has(json::text(u, "nickname"))) << u.dump();
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // a tap that marks a notice read and hands it to the router, and marking everything read.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "core/creator/scene_stack.h"
 #include "core/creator/text.h"
 #include "core/globals.h"
+#include "engine/paths.h"
 #include "social/notifications/user_notifications.h"
 #include "social/settings/notification_settings.h"
 #include "support/app_fixture.h"
@@ -32,6 +35,14 @@ Json notice(int id, const std::string& header, bool isNew, const Json& custom = 
 
 Json filters() {
   return Json::array({{{"label", "Invites"}, {"state", "off"}, {"key", "i"}}, {{"label", "News"}, {"state", "on"}}});
+}
+
+// A development backend answer, as devpeer/fixtures holds it.
+Json fixture(const std::string& name) {
+  std::ifstream in(engine::sourceDir() + "/devpeer/fixtures/" + name + ".json");
+  std::stringstream text;
+  text << in.rdbuf();
+  return engine::parseJson(text.str());
 }
 
 TEST(NoticeRows, TheIconComesOnlyFromAPlainBundledKind) {
@@ -303,6 +314,16 @@ TEST_F(NotificationList, AVerticalDragOnTheStripScrollsTheListAndTogglesNothing)
   }
   h.advance(500);
   EXPECT_EQ(requests("getNotifications").size(), 1u) << "no filter was toggled";
+}
+
+TEST_F(NotificationList, TheDevelopmentAnswerFillsTheList) {
+  open();
+  const Json answerText = fixture("getNotifications");
+  ASSERT_TRUE(answerText.is_object());
+  answer("getNotifications", answerText);
+  EXPECT_EQ(headers().size(), answerText["notifications"].size());
+  for (const auto& f : answerText["filters"]) EXPECT_TRUE(h.has(json::text(f, "label"))) << f.dump();
+  EXPECT_FALSE(h.screenText().find("Swipe to join.") != std::string::npos);
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // or a row sends, and how the answers change the screen.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/creator/builders/toolbar.h"
 #include "core/creator/scene_stack.h"
 #include "core/globals.h"
+#include "engine/paths.h"
 #include "social/settings/notification_settings.h"
 #include "social/settings/user_settings.h"
 #include "support/app_fixture.h"
@@ -22,6 +25,14 @@ namespace {
 
 using engine::Json;
 namespace json = engine::json;
+
+// A development backend answer, as devpeer/fixtures holds it.
+Json fixture(const std::string& name) {
+  std::ifstream in(engine::sourceDir() + "/devpeer/fixtures/" + name + ".json");
+  std::stringstream text;
+  text << in.rdbuf();
+  return engine::parseJson(text.str());
+}
 
 class SettingsScreen : public test::AppTest {
  protected:
@@ -191,6 +202,14 @@ TEST_F(SettingsScreen, AFailedChangeKeepsTheSpinnerAndBackReturnsToTheList) {
   h.advance(600);
   EXPECT_EQ(sceneward::getCurrScene(), "usernotifications");
   EXPECT_TRUE(creator::sceneStack::stackOf("prevScene").empty());
+}
+
+TEST_F(SettingsScreen, TheDevelopmentAnswerFillsTheNotificationSettings) {
+  open("notificationsettings", "usernotifications");
+  const Json answerText = fixture("getNotificationSettings");
+  ASSERT_TRUE(answerText.is_object());
+  answer("getNotificationSettings", answerText);
+  for (const auto& s : answerText["settings"]) EXPECT_TRUE(h.has(json::text(s, "label"))) << s.dump();
 }
 
 // ---- account settings ----

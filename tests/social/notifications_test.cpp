@@ -284,14 +284,40 @@ TEST_F(NotificationList, MarkAllReadClearsEveryUnreadRowOnSuccess) {
 
 TEST_F(NotificationList, AFailedPageStopsPagingButAFilterChangeStillReloads) {
   open();
+  answerPage(Json::array({notice(1, "First", false)}), true);
+  scrollALittle();
+  ASSERT_EQ(requests("getNotifications").size(), 2u);
   answer("getNotifications", "", 500);
   EXPECT_NE(alertTitled("Oops!"), nullptr);
-  EXPECT_EQ(rowIds(), std::vector<std::string>{"loadingRow"});
-  // The filters never came, so there is nothing to toggle: the settings button still opens its screen.
+  EXPECT_EQ(rowIds(), (std::vector<std::string>{"notificationRow", "loadingRow"})) << "the loading row stays";
+  scrollALittle();
+  EXPECT_EQ(requests("getNotifications").size(), 2u) << "paging has stopped";
+
+  toggle("News");
+  h.advance(450);
+  ASSERT_EQ(requests("getNotifications").size(), 3u);
+  EXPECT_EQ(sent("getNotifications", 2)["page"], 0);
+  answerPage(Json::array({notice(2, "Fresh", false)}), false);
+  EXPECT_EQ(headers(), std::vector<std::string>{"Fresh"});
+}
+
+TEST_F(NotificationList, TheSettingsButtonOpensTheSettingsOnTopAndBackReturns) {
+  creator::sceneStack::insert({{"prevScene", "profile"}, {"section", "notices"}});
+  sceneward::changeScene("usernotifications", "overFromRightNew");
+  h.advance(500);
   h.tap(h.byId("notificationSettingsButton"));
   h.advance(600);
   EXPECT_EQ(sceneward::getCurrScene(), "notificationsettings");
   EXPECT_EQ(creator::sceneStack::stackOf("prevScene").back(), "usernotifications");
+
+  creator::sceneStack::remove({"prevScene"});
+  sceneward::changeScene("usernotifications", "toRightNew");
+  h.advance(600);
+  h.tap(h.byId("userNotificationsBack"));
+  h.advance(600);
+  EXPECT_EQ(sceneward::getCurrScene(), "profile");
+  EXPECT_TRUE(creator::sceneStack::stackOf("prevScene").empty());
+  EXPECT_EQ(creator::sceneStack::stackOf("section"), std::vector<Json>{"home"}) << "the pushed section is popped";
 }
 
 TEST_F(NotificationList, AVerticalDragOnTheStripScrollsTheListAndTogglesNothing) {

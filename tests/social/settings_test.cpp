@@ -278,6 +278,8 @@ TEST_F(AccountSettings, TheArtworkRowShowsAndTogglesWhatTheBackendAnswers) {
   shot("account_settings.png");
 
   h.tap("Disable server artwork");
+  h.advance(150);
+  EXPECT_FLOAT_EQ(list()->findRow("artworkRow")->view->background->fill.a, 0.1f) << "dark until the answer";
   EXPECT_TRUE(native().activityIndicator());
   ASSERT_EQ(requests("updateServerArtworkSetting").size(), 1u);
   EXPECT_EQ(sent("updateServerArtworkSetting"), Json({{"udid", "G:1001"}}));
@@ -337,6 +339,14 @@ TEST_F(AccountSettings, TheListRowsOpenTheirScenesOnTopAndSignedOutNothingActs) 
   h.advance(500);
   EXPECT_EQ(sceneward::getCurrScene(), "usersettings");
   EXPECT_FALSE(alertTitles().empty()) << "the sign-in prompt";
+  // Signed out the artwork row asks nothing, so its shade clears as on the other rows.
+  h.tap("Disable server artwork");
+  h.advance(150);
+  EXPECT_EQ(requests("updateServerArtworkSetting").size(), 0u);
+  auto artworkRow = list()->findRow("artworkRow");
+  ASSERT_TRUE(artworkRow && artworkRow->view);
+  EXPECT_FLOAT_EQ(artworkRow->view->background->fill.r, 1);
+  EXPECT_FLOAT_EQ(artworkRow->view->background->fill.a, 1);
 
   core::globals().gamecenter = true;
   for (const auto& [label, scene] : {std::pair{"Block List", "blocklist"}, std::pair{"Banned Users", "banlist"}}) {

@@ -127,8 +127,11 @@ TEST_F(ChatOverlay, TheSearchMatchesTheStartOfNicknamesLiterally) {
   // The overlay's avatars have cache names of their own, apart from the right menu's.
   auto l = std::dynamic_pointer_cast<widgets::TableView>(h.byId("chatUsersList"));
   ASSERT_TRUE(l);
-  for (const auto& r : l->rows)
-    if (r->id == "userRow") EXPECT_EQ(engine::json::text(r->data, "avatarPath").rfind("av-chatusers-", 0), 0u);
+  for (const auto& r : l->rows) {
+    if (r->id == "userRow") {
+      EXPECT_EQ(engine::json::text(r->data, "avatarPath").rfind("av-chatusers-", 0), 0u);
+    }
+  }
 }
 
 TEST_F(ChatScreen, TheCounterFollowsEditsAndResetsAfterASend) {

@@ -224,6 +224,7 @@ TEST_F(BlockedUsers, AnEmptyListAndTheSearchOnTheDevice) {
   answer("getBannedUsersList", {{"users", Json::array()}});
   EXPECT_EQ(rowIds(), (std::vector<std::string>{"searchRow", "spacingRow", "noBannedUsersRow"}));
   EXPECT_TRUE(h.has("No users in your ban list"));
+  shot("ban_list_empty.png");
   search("bannedUsersSearch", "x");
   EXPECT_TRUE(h.has("No users found"));
 }

@@ -216,6 +216,7 @@ TEST_F(NotificationList, AnEmptyFirstPageStillBuildsTheStripAndAToggleMarksIt) {
   answerPage(Json::array(), false);
   EXPECT_EQ(rowIds(), std::vector<std::string>{"noNotificationsRow"});
   EXPECT_TRUE(h.has(social::kNoNotifications));
+  shot("notification_list_empty.png");
   auto mark = [&] {
     auto label = h.byText("Invites");
     for (const auto& child : h.parent(label)->children())

@@ -2,8 +2,10 @@
 // line, the image slots' downloads, the More sheet and the round trip through the friends list.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,12 +15,15 @@
 #include "core/creator/scene_stack.h"
 #include "core/globals.h"
 #include "engine/paths.h"
+#include "engine/runtime.h"
+#include "engine/touch.h"
 #include "social/friends/friendslist.h"
 #include "social/profile/profile.h"
 #include "support/app_fixture.h"
 #include "ui/menu/menu.h"
 #include "ui/scene_registry.h"
 #include "ui/sceneward.h"
+#include "ui/widgets/scroll_view.h"
 
 namespace {
 
@@ -326,6 +331,46 @@ TEST_F(Profile, TheMoreSheetBlocksAndShowsTheStateTheAnswerNames) {
   EXPECT_EQ(sent[0].second["inGameNameOfUserBanned"], "");
   answer("banUser", "Something else");
   EXPECT_TRUE(alertTitles().empty()) << "another word changes nothing";
+}
+
+// Pulled down, the banner grows from its top edge, which stays at the top of the page; let go, it springs back.
+TEST_F(Profile, PullingThePageDownStretchesTheBannerAndItSpringsBack) {
+  openOther();
+  answer("getProfileInfo", info(false));
+  auto banner = h.byId("profileBanner");
+  ASSERT_FALSE(banner) << "the banner's download has not answered";
+  auto page = std::dynamic_pointer_cast<widgets::ScrollView>(h.byId("profilePage"));
+  ASSERT_TRUE(page);
+  // on the heading, which is no control
+  auto heading = test::Harness::bounds(h.byText("SERVER ARTWORK"));
+  const float x = (heading.xMin + heading.xMax) / 2, y = (heading.yMin + heading.yMax) / 2;
+  h.touch("began", x, y);
+  h.touch("moved", x, y + 30);
+  h.touch("moved", x, y + 80);
+  const float pulled = page->getContentPosition().y;
+  ASSERT_GT(pulled, 0);
+  auto group = h.parent(h.parent(h.byId("profileSlotSpinner")));
+  ASSERT_TRUE(group);
+  // the banner's group is the first child of the page's content holder
+  auto content = h.parent(group);
+  auto bannerGroup = std::static_pointer_cast<engine::Group>(content)->at(0);
+  ASSERT_TRUE(bannerGroup);
+  const float bh = std::floor(85 * core::globals().scaleFrom320);
+  EXPECT_FLOAT_EQ(bannerGroup->xScale, 1 + pulled / bh);
+  EXPECT_FLOAT_EQ(bannerGroup->y, -pulled);
+  h.touch("ended", x, y + 80);
+  h.advance(600);
+  EXPECT_FLOAT_EQ(bannerGroup->xScale, 1);
+  EXPECT_FLOAT_EQ(bannerGroup->y, 0);
+
+  // a drag that starts on the banner, a control of its own, scrolls the page as well
+  const float top = core::globals().statusBarHeight + core::globals().toolbarHeight;
+  h.touch("began", x, top + 20);
+  h.touch("moved", x, top + 50);  // hands the touch to the page
+  h.touch("moved", x, top + 60);  // the page picks its axis
+  h.touch("moved", x, top + 100);
+  EXPECT_GT(page->getContentPosition().y, 0);
+  h.touch("ended", x, top + 100);
 }
 
 // The friends count opens the friends list, whose back button removes exactly what the profile pushed.

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "devpeer/chat_room.h"
 #include "devpeer/codec.h"
 #include "engine/json.h"
 
@@ -71,7 +72,8 @@ bool is_safe_relative(const std::string& rel) {
 
 }  // namespace
 
-BackendCore::BackendCore(BackendOptions options) : options_(std::move(options)) {}
+BackendCore::BackendCore(BackendOptions options)
+    : options_(std::move(options)), chat_room_(std::make_shared<ChatRoom>(options_.fixtures)) {}
 
 void BackendCore::say(const std::string& line) const {
   if (options_.console) {
@@ -106,6 +108,15 @@ HttpReply BackendCore::handle(const std::string& method, const std::string& targ
       return plain(400, "Bad request");
     }
     say(env.name + " " + rec.params.dump());
+    {
+      // A test's own answer wins over the chat's state, as it does over a fixture.
+      std::unique_lock lock(mutex_);
+      const bool fixed = answers_.count(env.name) > 0;
+      lock.unlock();
+      if (!fixed) {
+        if (auto chat = chat_room_->answer(env.name, rec.params)) return reply_from_text(200, *chat);
+      }
+    }
     return answer_for(env.name, "Success");
   }
 

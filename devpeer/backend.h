@@ -16,6 +16,8 @@
 
 namespace devpeer {
 
+class ChatRoom;
+
 /// A line of console output; the executables print it, tests may swallow it.
 using ConsoleSink = std::function<void(const std::string&)>;
 
@@ -100,6 +102,7 @@ class BackendCore {
   mutable std::mutex mutex_;
   std::deque<RecordedRequest> requests_;
   std::map<std::string, Answer> answers_;
+  std::shared_ptr<ChatRoom> chat_room_;  // the chat's messages and users, kept between requests
 };
 
 /// The backend on a loopback HTTP/1.1 listener, served from a thread of its own.

@@ -17,6 +17,7 @@
 #include "engine/timer.h"
 #include "engine/touch.h"
 #include "engine/transition.h"
+#include "play/host/permissions.h"
 #include "play/main/adverts.h"
 #include "ui/menu/menu.h"
 #include "ui/menu/side_menus.h"
@@ -36,7 +37,6 @@ constexpr float kHeaderHeight = 30;
 constexpr float kSetupRowHeight = 50;
 constexpr float kDeleteWidth = 60;
 constexpr float kSidePageWidth = 60;
-constexpr float kPermissionsHeight = 240;
 constexpr float kBottomPadding = 600;
 const engine::Color kHostingRed{208 / 255.f, 46 / 255.f, 46 / 255.f, 1};
 const engine::Color kPickedBg{209 / 255.f, 228 / 255.f, 195 / 255.f, 1};
@@ -387,22 +387,20 @@ void openPasswordWindow(const std::shared_ptr<HostVisit>& visit) {
   });
 }
 
-// ---- permission groups: the editor of the groups fills this row; here it lists them ----
+// ---- permission groups ----
 
-void renderPermissions(const std::shared_ptr<HostVisit>& visit, const widgets::RowEvent& e) {
-  const auto& g = core::globals();
-  float y = kMargin;
-  const Json& order = visit->form.permissionsOrder;
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (!order[i].is_string()) continue;
-    auto card = engine::newRect(g._W / 2, y + 20, g._W - 2 * kMargin, 40, e.view.get());
-    card->setFillColor(1, 1, 1);
-    auto name =
-        engine::newText(order[i].get<std::string>(), 2 * kMargin + 4, y + 20, font("regular"), 15, e.view.get());
-    name->anchorX = 0;
-    name->setFillColor(g.UIDefaultTextColor);
-    y += 46;
-  }
+GroupsRowContext groupsContext(const std::shared_ptr<HostVisit>& visit) {
+  GroupsRowContext ctx;
+  // The row reaches the form through the visit, so the form lives exactly as long as the visit.
+  ctx.form = std::shared_ptr<HostForm>(visit, &visit->form);
+  ctx.list = visit->list;
+  ctx.hosting = visit->hosting;
+  ctx.session = visit->session;
+  std::weak_ptr<HostVisit> weak = visit;
+  ctx.onFormChanged = [weak] {
+    if (auto v = weak.lock()) rerender(*v, "serversRow");
+  };
+  return ctx;
 }
 
 // ---- the list ----
@@ -459,8 +457,8 @@ void buildList(const std::shared_ptr<HostVisit>& visit, widgets::TableView& list
     addOptionPair(visit, e, 2 * kMargin + h, "Public", "Private", visit->form.password.empty());
   });
   addHeader(list, "permissionsHeader", "SET PERMISSIONS", dim);
-  addRow(list, "permissionsRow", kPermissionsHeight, dim,
-         [visit](const widgets::RowEvent& e) { renderPermissions(visit, e); });
+  addRow(list, "permissionsRow", kPermissionsRowHeight, dim,
+         [visit](const widgets::RowEvent& e) { renderPermissionsRow(groupsContext(visit), e); });
   addHeader(list, "friendsHeader", "INVITE FRIENDS", 1);
   addRow(list, "friendsLoading", 50, 1, [](const widgets::RowEvent& e) {
     auto text = engine::newText("Fetching friends...", core::globals()._W / 2, 25, font("regular"), 14, e.view.get());

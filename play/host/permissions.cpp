@@ -351,10 +351,6 @@ DotCommandResult runDotCommand(const std::string& peerId, std::string_view line)
 
 void resetRosterForTests() { roster() = Roster{}; }
 
-// ---- the screen's section ----
-
-void renderPermissionsRow(const GroupsRowContext&, const widgets::RowEvent&) {}
-
-void openGroupSheet(const GroupsRowContext&, const std::string&) {}
+// The screen's section: see permissions_view.cpp.
 
 }  // namespace play::host

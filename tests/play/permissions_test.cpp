@@ -8,10 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "core/creator/app_data.h"
+#include "core/creator/builders/toolbar.h"
+#include "core/creator/scene_stack.h"
 #include "core/globals.h"
+#include "engine/services/native.h"
 #include "play/host/host_form.h"
+#include "play/host/host_screen.h"
 #include "plugins/minecraft_simulated.h"
 #include "support/app_fixture.h"
+#include "ui/menu/menu.h"
+#include "ui/scene_registry.h"
+#include "ui/sceneward.h"
+#include "ui/widgets/table_view.h"
 
 namespace {
 
@@ -236,6 +245,234 @@ TEST_F(HostedGroups, AnAcceptedPeerUnknownByNameStandsInTheDefaultGroupAndNothin
   EXPECT_TRUE(r.isCommand);
   EXPECT_FALSE(r.allowed);
   EXPECT_EQ(host::groupOf("peer-9"), "");
+}
+
+// The hosting screen opened from "home", scrolled down to its permissions row.
+class GroupsScreen : public test::AppTest {
+ protected:
+  GroupsScreen() {
+    menu::resetMenuFrame();
+    creator::resetToolbarGesture();
+    auto& g = core::globals();
+    g.gamecenter = true;
+    g.udid = "G:1001";
+    g.environment = "simulator";
+    creator::sceneStack::restore();
+    host::registerHostScene();
+    sceneward::registerScene("home", [](const Json&) { return engine::ObjectPtr(engine::newGroup()); });
+    host::hostNewServerSlot() = [this](const host::HostForm& f) { handedOver.push_back(f); };
+  }
+  ~GroupsScreen() override {
+    host::hostNewServerSlot() = nullptr;
+    menu::resetMenuFrame();
+    creator::resetToolbarGesture();
+  }
+  void open() {
+    ASSERT_TRUE(creator::updateAppData(creator::defaultAppData()));
+    creator::sceneStack::insert({{"prevScene", "home"}, {"section", "host"}});
+    sceneward::changeScene("host");
+    h.advance(400);
+    showGroups();
+  }
+  void showGroups() {
+    auto list = std::dynamic_pointer_cast<widgets::TableView>(h.byId("widget_tableView"));
+    ASSERT_TRUE(list);
+    list->scrollToY(-250);
+    h.advance(100);
+  }
+  // The names the groups list shows, top first.
+  std::vector<std::string> groupNames() {
+    std::vector<std::string> names;
+    auto inner = std::dynamic_pointer_cast<widgets::TableView>(h.byId("groupsList"));
+    if (!inner) return names;
+    for (const auto& row : inner->rows)
+      if (row->id != "groupsHeader") names.push_back(engine::json::text(row->data, "name"));
+    return names;
+  }
+  // Types into the field that has the keyboard and ends editing (a box of several lines takes the return key
+  // as a line break, so its editing is ended by a tap beside it).
+  void type(const std::string& text, bool box = false) {
+    h.frames(2);
+    ASSERT_TRUE(native().keyboardFocus()) << h.screenText();
+    native().typeText(text);
+    h.frames(1);
+    box ? h.tap(187, 30) : (void)native().pressReturn();
+    h.frames(2);
+  }
+  // HOST with a name and a description: the form as the screen hands it over.
+  host::HostForm hostTheForm() {
+    auto list = std::dynamic_pointer_cast<widgets::TableView>(h.byId("widget_tableView"));
+    list->scrollToY(0);
+    h.advance(100);
+    h.tap("Server name...");
+    h.advance(400);
+    type("World");
+    h.tap("Server description...");
+    h.advance(400);
+    type("Fun", true);
+    h.tap("HOST");
+    h.advance(100);
+    EXPECT_EQ(handedOver.size(), 1u) << ::testing::PrintToString(alertTitles());
+    return handedOver.empty() ? host::HostForm{} : handedOver.back();
+  }
+  void shot(const std::string& name) {
+    const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
+    EXPECT_NE(h.screenshot(keep ? std::string(keep) + "/" + name : name), "");
+  }
+  std::vector<host::HostForm> handedOver;
+};
+
+TEST_F(GroupsScreen, TheOwnerGroupCanOnlyBeShownAndTheDefaultGroupOnlyRenamed) {
+  open();
+  EXPECT_EQ(groupNames(), (std::vector<std::string>{"Admin", "Guest"}));
+  ASSERT_TRUE(h.has("Tap the rows to view what permissions they can use.")) << h.screenText();
+  shot("host_groups.png");
+  EXPECT_EQ(h.byId("deleteGroupButton"), nullptr);
+  auto edit = h.byId("editGroupButton");
+  ASSERT_TRUE(edit);
+  auto guest = h.byText("Guest");
+  ASSERT_TRUE(guest);
+  EXPECT_NEAR(test::Harness::bounds(edit).yMin, test::Harness::bounds(guest).yMin, 12) << "on the Guest row";
+
+  h.tap("Admin");
+  h.advance(100);
+  auto alert = alertTitled("Admin");
+  ASSERT_TRUE(alert) << ::testing::PrintToString(alertTitles());
+  EXPECT_EQ(alert->message, "Host is able to use all commands.");
+  EXPECT_FALSE(h.byId("groupSheet"));
+}
+
+TEST_F(GroupsScreen, AddingRefusesEmptyAndUsedNamesThenOpensTheNewGroupsSheet) {
+  open();
+  h.tap(h.byId("addGroupButton"));
+  h.advance(600);
+  ASSERT_TRUE(h.has("Add group name")) << h.screenText();
+  h.tap(h.byId("textField"));
+  type("GUEST");
+  h.advance(400);
+  ASSERT_TRUE(alertTitled("Name in use")) << ::testing::PrintToString(alertTitles());
+  native().clickLast(1);
+  h.advance(400);
+  ASSERT_TRUE(h.has("Add group name")) << "the window opens again";
+  h.tap(h.byId("textField"));
+  type("");
+  h.advance(400);
+  ASSERT_TRUE(alertTitled("Missing name"));
+  native().clickLast(1);
+  h.advance(400);
+  h.tap(h.byId("textField"));
+  type("Builders");
+  h.advance(400);
+  ASSERT_TRUE(h.has("Permissions for group Builders")) << h.screenText();
+  // The new group's four commands are marked (light green), the others not.
+  auto commands = std::dynamic_pointer_cast<widgets::TableView>(h.byId("groupCommands"));
+  ASSERT_TRUE(commands);
+  for (const auto& row : commands->rows) {
+    if (row->id == "selectRow") continue;
+    const bool marked = row->id == "coord" || row->id == "help" || row->id == "info" || row->id == "voice";
+    EXPECT_FLOAT_EQ(row->rowColor().r, marked ? 237 / 255.f : 1.f) << row->id;
+  }
+  shot("host_group_sheet.png");
+  h.tap(h.byId("groupSheetClose"));
+  h.advance(400);
+  EXPECT_FALSE(h.byId("groupSheet"));
+  EXPECT_EQ(groupNames(), (std::vector<std::string>{"Admin", "Guest", "Builders"}));
+  EXPECT_TRUE(h.byId("deleteGroupButton")) << "a group from the third on can be deleted";
+}
+
+TEST_F(GroupsScreen, TheSheetRenamesInPlaceTogglesCommandsAndHostTakesItAll) {
+  open();
+  h.tap(h.byId("editGroupButton"));
+  h.advance(400);
+  ASSERT_TRUE(h.byId("groupSheet"));
+  // Its own name in another case is in use: the keyboard opens again after the alert.
+  h.tap(h.byId("nameField"));
+  h.frames(2);
+  ASSERT_TRUE(native().keyboardFocus());
+  for (int i = 0; i < 5; ++i) native().backspace();
+  native().typeText("guest");
+  native().pressReturn();
+  h.advance(100);
+  ASSERT_TRUE(alertTitled("Name in use")) << ::testing::PrintToString(alertTitles());
+  native().clickLast(1);
+  h.advance(100);
+  ASSERT_TRUE(native().keyboardFocus()) << "the field is active again";
+  for (int i = 0; i < 5; ++i) native().backspace();
+  native().typeText("Visitors");
+  native().pressReturn();
+  h.advance(100);
+  EXPECT_TRUE(h.has("Permissions for group Visitors")) << h.screenText();
+
+  h.tap(h.byId("deselectAllButton"));
+  h.advance(100);
+  auto commands = std::dynamic_pointer_cast<widgets::TableView>(h.byId("groupCommands"));
+  ASSERT_TRUE(commands);
+  h.tap(h.byText(".b or .ban"));
+  h.advance(100);
+  EXPECT_FLOAT_EQ(commands->findRow("ban")->rowColor().r, 237 / 255.f);
+  h.tap(h.byId("groupSheetClose"));
+  h.advance(400);
+  EXPECT_EQ(groupNames(), (std::vector<std::string>{"Admin", "Visitors"}));
+
+  auto form = hostTheForm();
+  EXPECT_EQ(form.permissionsOrder, Json({"Admin", "Visitors"}));
+  EXPECT_EQ(form.permissions, Json({{"admin", Json::array()}, {"visitors", {"ban"}}}));
+}
+
+TEST_F(GroupsScreen, ADragOfFortyPixelsBringsTheSheetBackAndOneMoreClosesIt) {
+  open();
+  h.tap(h.byId("editGroupButton"));
+  h.advance(400);
+  auto title = h.byText("Permissions for group Guest");
+  ASSERT_TRUE(title);
+  const auto box = test::Harness::bounds(title);
+  const float x = 100, y = (box.yMin + box.yMax) / 2;
+  h.drag({{x, y}, {x, y + 20}, {x, y + 40}});
+  h.advance(300);
+  ASSERT_TRUE(h.byId("groupSheet"));
+  EXPECT_NEAR(test::Harness::bounds(h.byText("Permissions for group Guest")).yMin, box.yMin, 0.5);
+  h.drag({{x, y}, {x, y + 20}, {x, y + 41}});
+  h.advance(400);
+  EXPECT_FALSE(h.byId("groupSheet"));
+}
+
+TEST_F(GroupsScreen, DeleteAsksFirstAndCancelKeepsTheGroup) {
+  open();
+  h.tap(h.byId("addGroupButton"));
+  h.advance(600);
+  h.tap(h.byId("textField"));
+  type("Mods");
+  h.advance(400);
+  h.tap(h.byId("groupSheetClose"));
+  h.advance(400);
+  for (int button : {1, 2}) {
+    h.tap(h.byId("deleteGroupButton"));
+    h.advance(100);
+    auto alert = alertTitled("Delete group");
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "Remove this permissions group 'Mods'?");
+    native().clickLast(button);
+    h.advance(100);
+  }
+  EXPECT_EQ(groupNames(), (std::vector<std::string>{"Admin", "Guest"}));
+}
+
+TEST_F(GroupsScreen, WhileHostingTheGroupsAreShownButTouchesDoNothing) {
+  Json hosted = host::hostedRecord(host::newSetupForm(Json::array()), 0);
+  hosted["permissionsOrder"] = {"Admin", "Guest", "Mods"};
+  hosted["permissions"]["mods"] = Json::array();
+  core::globals().hostedServer = hosted;
+  open();
+  EXPECT_EQ(groupNames(), (std::vector<std::string>{"Admin", "Guest", "Mods"}));
+  for (const char* id : {"addGroupButton", "editGroupButton", "deleteGroupButton"}) {
+    h.tap(h.byId(id));
+    h.advance(600);
+  }
+  h.tap("Mods");
+  h.advance(400);
+  EXPECT_FALSE(h.byId("groupSheet"));
+  EXPECT_TRUE(alertTitles().empty()) << ::testing::PrintToString(alertTitles());
+  EXPECT_FALSE(h.has("Add group name"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/services/device.h"
 #include "engine/timer.h"
 #include "play/host/host_screen.h"
+#include "play/host/permissions.h"
 #include "play/main/session.h"
 #include "plugins/minecraft.h"
 
@@ -32,6 +33,9 @@ HostingState& state() {
   static HostingState s;
   return s;
 }
+
+// Longest chat line a player's message is read to, in bytes.
+constexpr std::size_t kChatLineLimit = 256;
 
 bool devices() { return core::globals().environment != "simulator"; }
 
@@ -59,26 +63,28 @@ void onLinkStatus(bool connected) {
   if (wasUp == false && announceAgain()) std::cout << "host: the room is announced again" << std::endl;
 }
 
-// The groups go to the plug-in before its hosting restarts, which applies them to the new hosting.
-void applyGroupPermissions(const HostForm& form) {
-  auto& mc = core::globals().minecraft;
-  if (!mc) return;
-  auto lower = [](const Json& name) {
-    std::string s = name.is_string() ? name.get<std::string>() : "";
-    for (char& c : s)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-  };
-  const Json& order = form.permissionsOrder;
-  if (order.is_array() && order.size() >= 1) mc->set_owner_group(lower(order[0]));
-  if (order.is_array() && order.size() >= 2) mc->set_default_group(lower(order[1]));
-  if (!form.permissions.is_object()) return;
-  for (auto it = form.permissions.begin(); it != form.permissions.end(); ++it) {
-    std::vector<std::string> ids;
-    if (it.value().is_array())
-      for (const Json& id : it.value())
-        if (id.is_string()) ids.push_back(id.get<std::string>());
-    mc->set_group_permission(it.key(), ids);
+// The players of the hosted world, as the dot commands see them. The session controller has answered the
+// frame first (its listeners were registered earlier) and recorded an accepted joiner.
+void onHostFrame(const Json& frame) {
+  auto& g = core::globals();
+  if (!g.hostedServer.is_object()) return;
+  const std::string action = json::string(frame, "action");
+  const Json& body = json::member(frame, "data");
+  const std::string peer = json::string(body, "peer_id");
+  if (peer.empty()) return;
+  const bool joined = json::member(g.playersInServerHosted, peer.c_str()).is_string();
+  if (action == "host.connect") {
+    if (joined) playerJoined(peer, json::string(json::member(body, "data"), "nickname"));
+  } else if (action == "host.disconnect") {
+    playerLeft(peer);
+  } else if (action == "host.message") {
+    const Json& msg = json::member(body, "data");
+    // Only a player who is in the world may have a line run; anyone else on the signalling server is ignored.
+    if (json::string(msg, "msg_type") != "game.chat" || !joined) return;
+    const std::string line = creator::cutToBytes(json::string(msg, "text"), kChatLineLimit);
+    DotCommandResult result = runDotCommand(peer, line);
+    if (!result.isCommand) return;
+    send("toclient.message", {{"peer_id", peer}, {"data", {{"msg_type", "game.chat"}, {"text", result.reply}}}});
   }
 }
 
@@ -118,8 +124,10 @@ void hostNewServer(const HostForm& form) {
     creator::updateAppData(data);
   }
   g.hosting_data = {{"public_data", publicDataFor(form)}};
+  // The groups reach the plug-in before its hosting restarts, which applies them to the new hosting; the roster
+  // of the dot commands starts afresh from them in every environment.
+  applyGroupPermissions(form);
   if (devices()) {
-    applyGroupPermissions(form);
     send("host.close");
     if (g.minecraft) {
       g.minecraft->stop_hosting();
@@ -183,11 +191,13 @@ void installHosting() {
     // The first report is the link as it is now; only a change after it re-announces.
     s.linkUp = signal->connected();
     signal->addStatusListener(onLinkStatus);
+    if (devices()) signal->addMessageListener("host.(connect|disconnect|message)", onHostFrame);
   }
 }
 
 void resetHostingForTests() {
   state() = HostingState{};
+  resetRosterForTests();
   hostNewServerSlot() = nullptr;
   closeHostedServerSlot() = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "core/creator/app_data.h"
 #include "play/host/host_form.h"
 #include "play/host/host_screen.h"
+#include "play/host/permissions.h"
 #include "session_fixture.h"
 #include "ui/scene_registry.h"
 
@@ -220,6 +221,39 @@ TEST_F(Hosting, InTheSimulatorNothingIsSentAndTheStartFails) {
   h.advance(host::kHostingTimeoutMs + 100 + creator::kAlertHoldMs);
   EXPECT_TRUE(alertTitled(host::kFailedToHostHeader));
   EXPECT_TRUE(core::globals().hostedServer.is_null());
+}
+
+TEST_F(Hosting, AJoinedPlayersDotCommandsAreCheckedAgainstItsGroup) {
+  host::HostForm form = privateForm();
+  host::hostNewServer(form);
+  receive("host.success", {{"id", "room-7"}});
+  const Json offer = {{"type", "offer"}, {"sdp", "o"}, {"gcid", "G:ann"}, {"nickname", "Ann"}, {"password", "hunter2"}};
+  receive("host.connect", {{"peer_id", "p1"}, {"data", offer}});
+  h.frames(3);
+  ASSERT_EQ(host::groupOf("p1"), "guest");
+  socket().clearSent();
+
+  struct Case {
+    std::string peer, line;
+    std::string reply;  // "" when nothing is answered
+  } cases[] = {
+      {"p1", ".coord", "Running .coord."},
+      {"p1", ".kick Bob", "Your group guest may not use .kick."},
+      {"p1", "hello all", ""},     // plain chat is no command
+      {"stranger", ".coord", ""},  // not in the world: not run, not answered
+  };
+  for (const auto& c : cases) {
+    socket().clearSent();
+    receive("host.message", {{"peer_id", c.peer}, {"data", {{"msg_type", "game.chat"}, {"text", c.line}}}});
+    auto replies = sent("toclient.message");
+    if (c.reply.empty()) {
+      EXPECT_TRUE(replies.empty()) << c.peer << " " << c.line;
+      continue;
+    }
+    ASSERT_EQ(replies.size(), 1u) << c.line;
+    EXPECT_EQ(replies[0]["data"]["peer_id"], c.peer);
+    EXPECT_EQ(replies[0]["data"]["data"]["text"], c.reply) << c.line;
+  }
 }
 
 TEST_F(Hosting, TheInstallFillsTheHostingScreensSlots) {

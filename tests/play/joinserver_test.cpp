@@ -357,6 +357,25 @@ TEST_F(JoinServerPage, TheHostsSideDragSpringsBackOrOpensTheHostingScreen) {
   EXPECT_EQ(creator::getSceneProperties()["prevScene"], "servers");
 }
 
+TEST_F(JoinServerPage, AJoinWithoutAFollowUpOpensThePageOfItsRoom) {
+  auto& g = core::globals();
+  play::startEngine();
+  h.frames(5);
+  g.serversCurrentlyHosted = Json::array({roomRecord("room-7", "G:host", {{"G:host", "Host"}, {"G:me", "Me"}})});
+  creator::sceneStack::insert({{"section", "servers"}});
+  sceneward::changeScene("servers");
+  h.advance(400);
+  g.joinServer("instant", {{"room_id", "room-7"}, {"serverID", "G:host"}}, nullptr);
+  http().complete(pending("checkIfBanned"), 200, "Success");
+  h.frames(3);
+  plugin->emitState(plugins::states::JoiningConnected);
+  h.advance(600);
+  EXPECT_EQ(sceneward::getCurrScene(), js::kJoinServerScene);
+  EXPECT_EQ(creator::getSceneProperties()["server"], "room-7");
+  EXPECT_EQ(creator::getSceneProperties()["prevScene"], "servers");
+  EXPECT_TRUE(h.has("DISCONNECT")) << h.screenText();
+}
+
 TEST_F(JoinServerPage, WithVoiceFixThereIsNoFetchingAlertNorCard) {
   core::globals().voiceFix = true;
   open(Json::array(), "room-1");

@@ -17,6 +17,7 @@
 #include "engine/timer.h"
 #include "engine/touch.h"
 #include "engine/transition.h"
+#include "play/host/invite.h"
 #include "play/host/permissions.h"
 #include "play/main/adverts.h"
 #include "ui/menu/menu.h"
@@ -49,13 +50,16 @@ struct HostVisit {
   int64_t session = 0;
   bool hosting = false;
   std::string prevScene;
+  std::string section = "host";  // the scene property the friends requests carry
   HostForm form;
   std::weak_ptr<widgets::TableView> list;
   std::weak_ptr<engine::Group> sidePage;
-  std::weak_ptr<engine::Group> overlay;  // the choose-password window while open
-  bool touchWentVertical = false;        // the list's touch moved up or down first: it never moves the page
-  bool touchWentSideways = false;        // the list's touch is drawing the side page in
-  float pageOffset = 0;                  // how far the side page is drawn in (0 .. -kSidePageWidth)
+  std::weak_ptr<engine::Group> overlay;   // the choose-password window while open
+  bool touchWentVertical = false;         // the list's touch moved up or down first: it never moves the page
+  bool touchWentSideways = false;         // the list's touch is drawing the side page in
+  float pageOffset = 0;                   // how far the side page is drawn in (0 .. -kSidePageWidth)
+  FriendsSectionPtr friends;              // the friends section and its invitations
+  std::weak_ptr<engine::Group> closeBar;  // CLOSE SERVER, beside which INVITE appears
 };
 
 std::string font(const char* role) { return creator::layout::font(role); }
@@ -459,11 +463,25 @@ void buildList(const std::shared_ptr<HostVisit>& visit, widgets::TableView& list
   addHeader(list, "permissionsHeader", "SET PERMISSIONS", dim);
   addRow(list, "permissionsRow", kPermissionsRowHeight, dim,
          [visit](const widgets::RowEvent& e) { renderPermissionsRow(groupsContext(visit), e); });
-  addHeader(list, "friendsHeader", "INVITE FRIENDS", 1);
-  addRow(list, "friendsLoading", 50, 1, [](const widgets::RowEvent& e) {
-    auto text = engine::newText("Fetching friends...", core::globals()._W / 2, 25, font("regular"), 14, e.view.get());
-    text->setFillColor(core::globals().UIDefaultTextColor);
-  });
+  FriendsSectionOptions fo;
+  fo.list = visit->list;
+  fo.hosting = visit->hosting;
+  fo.session = visit->session;
+  fo.section = visit->section;
+  std::weak_ptr<HostVisit> weak = visit;
+  fo.makeInviteBtn = [weak](bool show) {
+    auto v = weak.lock();
+    auto bar = v ? v->closeBar.lock() : nullptr;
+    if (!bar) return;
+    makeInviteBtn(*bar, show, [weak] {
+      if (auto visit = weak.lock()) sendInvitations(visit->friends, true);
+    });
+  };
+  fo.moveListToRowID = [weak](const char* rowId, float distance) {
+    if (auto v = weak.lock()) moveListToRowID(*v, rowId, distance);
+  };
+  fo.leaveScreen = [] { leaveHostScreen(false); };
+  visit->friends = addFriendsSection(list, fo);
   widgets::RowOptions pad;
   pad.id = "bottomPaddingRow";
   pad.height = kBottomPadding;
@@ -529,6 +547,7 @@ void releaseSidePage(HostVisit& v, widgets::TableView& list) {
 
 void onListTouch(const std::weak_ptr<HostVisit>& weak, const widgets::ScrollEvent& e) {
   auto v = weak.lock();
+  if (v) onFriendsListScroll(v->friends);
   if (!v || e.type != "contentTouch") return;
   auto list = v->list.lock();
   auto page = v->sidePage.lock();
@@ -626,6 +645,7 @@ engine::ObjectPtr newHost(const Json&) {
   visit->session = g.session;
   visit->prevScene = json::text(creator::getSceneProperties(), "prevScene");
   openedFrom() = visit->prevScene;
+  visit->section = json::text(creator::getSceneProperties(), "section", "host");
   visit->hosting = g.hostedServer.is_object();
   const Json saved = json::array(creator::appData(), "hostedServers");
   visit->form = visit->hosting ? newHostingForm(saved, g.hostedServer) : newSetupForm(saved);
@@ -703,6 +723,7 @@ engine::ObjectPtr newHost(const Json&) {
                          g.tabbarHeight, hosting ? kHostingRed : engine::Color{95 / 255.f, 200 / 255.f, 24 / 255.f, 1},
                          {1, 1, 1, 1}, 15, everything.get());
   bar->id = hosting ? "closeServerButton" : "hostButton";
+  visit->closeBar = bar;
   bar->addTapListener([weak, hosting](const engine::TapEvent&) {
     auto v = weak.lock();
     if (!v || !current(*v)) return true;

@@ -28,6 +28,7 @@ constexpr float kMargin = 6;
 constexpr float kGroupsListHeight = 123.5f;
 constexpr float kGroupRowHeight = 24;
 constexpr float kGroupButtonSize = 20;
+constexpr float kHandOverOvershoot = 20;
 constexpr float kSheetBarHeight = 40;
 constexpr float kSheetFieldHeight = 50;
 constexpr float kCommandListHeight = 300;
@@ -506,10 +507,30 @@ void renderPermissionsRow(const GroupsRowContext& ctx, const widgets::RowEvent& 
   o.hideScrollBar = true;
   std::weak_ptr<widgets::TableView> outer = ctx.list;
   o.listener = [outer](const widgets::ScrollEvent& s) {
-    // The inner list's place is kept with the row, so a redrawn row opens where it was left.
     auto list = outer.lock();
     if (!list || !s.target) return;
-    if (auto row = list->findRow("permissionsRow")) row->data["rowPos"] = s.target->content->y;
+    auto& content = *s.target->content;
+    // Dragged more than 20 px past either end, the groups list springs back and the page takes the touch on.
+    if (s.type == "contentTouch" && s.phase == "moved") {
+      const bool pastTop = content.y > content.upperLimit + kHandOverOvershoot;
+      const bool pastBottom = content.y < content.lowerLimit - kHandOverOvershoot;
+      if (pastTop || pastBottom) {
+        auto* inner = dynamic_cast<widgets::TableView*>(s.target);
+        if (inner) inner->stopScroll();
+        const float limit = pastTop ? content.upperLimit : content.lowerLimit;
+        if (inner) inner->scrollToY(limit, 200);
+        engine::TouchEvent handed;
+        handed.phase = "moved";
+        handed.x = s.x;
+        handed.y = s.y;
+        handed.xStart = s.x;
+        handed.yStart = s.y;
+        handed.id = s.id;
+        list->takeFocus(handed);
+      }
+    }
+    // The inner list's place is kept with the row, so a redrawn row opens where it was left.
+    if (auto row = list->findRow("permissionsRow")) row->data["rowPos"] = content.y;
   };
   auto inner = widgets::newTableView(o);
   std::weak_ptr<widgets::TableView> weakInner = inner;

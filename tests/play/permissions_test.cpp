@@ -475,4 +475,20 @@ TEST_F(GroupsScreen, WhileHostingTheGroupsAreShownButTouchesDoNothing) {
   EXPECT_FALSE(h.has("Add group name"));
 }
 
+TEST_F(GroupsScreen, DraggingTheGroupsListPastItsEndScrollsThePage) {
+  open();
+  auto outer = std::dynamic_pointer_cast<widgets::TableView>(h.byId("widget_tableView"));
+  auto inner = std::dynamic_pointer_cast<widgets::TableView>(h.byId("groupsList"));
+  ASSERT_TRUE(outer && inner);
+  const float before = outer->getContentPosition();
+  auto guest = h.byText("Guest");
+  ASSERT_TRUE(guest);
+  const auto box = test::Harness::bounds(guest);
+  const float x = 120, y = box.yMin;
+  h.drag({{x, y}, {x, y + 10}, {x, y + 20}, {x, y + 30}, {x, y + 40}, {x, y + 60}, {x, y + 80}});
+  h.advance(600);
+  EXPECT_FLOAT_EQ(inner->getContentPosition(), 0) << "the groups list springs back";
+  EXPECT_GT(outer->getContentPosition(), before + 20) << "the page took the drag over";
+}
+
 }  // namespace

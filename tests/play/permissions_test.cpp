@@ -257,6 +257,7 @@ class GroupsScreen : public test::AppTest {
     g.gamecenter = true;
     g.udid = "G:1001";
     g.environment = "simulator";
+    g.os = "iPhone OS";  // HOST goes on at once, with no advert first
     creator::sceneStack::restore();
     host::registerHostScene();
     sceneward::registerScene("home", [](const Json&) { return engine::ObjectPtr(engine::newGroup()); });

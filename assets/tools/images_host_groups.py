@@ -93,3 +93,18 @@ IMAGES += [
 ]
 for _kind in (1, 2, 3, 4):
     IMAGES += nine_slices("hostNewServer-friendsBg-%d-slice" % _kind, 6, 6, friends_card(_kind), True)
+
+
+def friend_avatar_mask(kind):
+    """White where a friend row's avatar shows, black beyond the card's rounded left corners (1 first row,
+    3 last row, 4 a page of one); the invite toggle takes the same mask mirrored."""
+    top, bottom = (6 if kind in (1, 4) else 0), (6 if kind in (3, 4) else 0)
+
+    def draw(c):
+        c.fill(lambda x, y: -1, (0.0, 0.0, 0.0, 1.0))
+        c.fill(corner_box(0, 0, 54, 54, top, 0, bottom, 0), WHITE)
+    return draw
+
+
+for _kind in (1, 3, 4):
+    IMAGES.append(("mask-hostNewServer-friendAvatar-%d.png" % _kind, 54, 54, friend_avatar_mask(_kind)))

@@ -132,6 +132,13 @@ bool anyMarked(const widgets::TableView& list) {
   });
 }
 
+// The mask that rounds a square at the card's corners: first, last and single rows have rounded corners,
+// middle rows none.
+std::optional<engine::Mask> cardMask(int bg) {
+  if (bg == 2) return std::nullopt;
+  return engine::Mask{"mask-hostNewServer-friendAvatar-" + std::to_string(bg) + ".png", engine::BaseDir::Resource};
+}
+
 void placeAvatar(engine::Group& into, const Json& data) {
   std::shared_ptr<engine::Image> image;
   const std::string path = json::string(data, "avatarPath");
@@ -144,6 +151,7 @@ void placeAvatar(engine::Group& into, const Json& data) {
   image->id = "friendAvatar";
   image->x = kMargin + kFriendRowHeight / 2;
   image->y = kFriendRowHeight / 2;
+  if (auto mask = cardMask(static_cast<int>(json::integer(data, "bg", 4, 1, 4)))) image->setMask(*mask);
 }
 
 void downloadAvatar(const FriendsSectionPtr& section, const widgets::RowPtr& row) {
@@ -253,7 +261,15 @@ void renderFriendRow(const std::weak_ptr<FriendsSection>& weak, const widgets::R
     }
     return true;
   };
-  widgets::newButton(o);
+  auto toggle = widgets::newButton(o);
+  // The toggle ends the card on the right: the avatar's mask, mirrored.
+  if (auto mask = cardMask(bg); mask && toggle) {
+    for (const auto& look : {toggle->defaultLook, toggle->overLook}) {
+      if (!look) continue;
+      look->setMask(*mask);
+      look->maskScaleX = -1;
+    }
+  }
   if (json::boolean(data, "hasLine", false)) {
     auto line = engine::newRect(g._W / 2, kFriendRowHeight - 0.5f, width, 1, e.view.get());
     line->setFillColor(0.85f, 0.85f, 0.85f);

@@ -13,6 +13,7 @@
 #include "core/creator/scene_stack.h"
 #include "core/creator/text.h"
 #include "core/globals.h"
+#include "core/transitions.h"
 #include "engine/runtime.h"
 #include "engine/timer.h"
 #include "engine/touch.h"
@@ -60,6 +61,7 @@ struct HostVisit {
   float pageOffset = 0;                   // how far the side page is drawn in (0 .. -kSidePageWidth)
   FriendsSectionPtr friends;              // the friends section and its invitations
   std::weak_ptr<engine::Group> closeBar;  // CLOSE SERVER, beside which INVITE appears
+  transitions::Handle closePulse;         // the running step of CLOSE SERVER's pulse
 };
 
 std::string font(const char* role) { return creator::layout::font(role); }
@@ -72,6 +74,20 @@ std::string& openedFrom() {
 }
 
 bool current(const HostVisit& visit) { return core::globals().session == visit.session; }
+
+// CLOSE SERVER's label grows to 1.1 and back, a second each way, for as long as the visit is current.
+void pulseCloseLabel(const std::weak_ptr<HostVisit>& weak, const std::weak_ptr<engine::DisplayObject>& label,
+                     bool grow) {
+  auto v = weak.lock();
+  auto l = label.lock();
+  if (!v || !l || l->isRemoved() || !current(*v)) return;
+  engine::TweenParams step;
+  step.time = 1000;
+  step.transition = engine::easing::inOutQuad;
+  step.xScale = step.yScale = grow ? 1.1f : 1.f;
+  step.onComplete = [weak, label, grow](const engine::ObjectPtr&) { pulseCloseLabel(weak, label, !grow); };
+  v->closePulse = transitions::to(l, step);
+}
 
 void rerender(HostVisit& visit, const char* rowId) {
   auto list = visit.list.lock();
@@ -666,6 +682,7 @@ engine::ObjectPtr newHost(const Json&) {
   });
   creator::addRuntimeListener("clearLocalTimersAndListeners", [weak](Json& e) {
     if (auto v = weak.lock()) {
+      transitions::cancel(v->closePulse);
       setSidePageVisible(*v, false);
       if (auto overlay = v->overlay.lock()) engine::remove(overlay);
     }
@@ -724,6 +741,11 @@ engine::ObjectPtr newHost(const Json&) {
                          {1, 1, 1, 1}, 15, everything.get());
   bar->id = hosting ? "closeServerButton" : "hostButton";
   visit->closeBar = bar;
+  if (hosting && bar->children().size() > 1) {
+    auto label = bar->children()[1];
+    label->id = "closeServerLabel";
+    pulseCloseLabel(weak, label, true);
+  }
   bar->addTapListener([weak, hosting](const engine::TapEvent&) {
     auto v = weak.lock();
     if (!v || !current(*v)) return true;

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "core/creator/app_data.h"
+#include "core/creator/builders/toolbar.h"
+#include "core/creator/scene_stack.h"
 #include "play/host/host_form.h"
 #include "play/host/host_screen.h"
 #include "play/host/permissions.h"
 #include "session_fixture.h"
+#include "ui/menu/menu.h"
 #include "ui/scene_registry.h"
 
 namespace {
@@ -254,6 +257,37 @@ TEST_F(Hosting, AJoinedPlayersDotCommandsAreCheckedAgainstItsGroup) {
     EXPECT_EQ(replies[0]["data"]["peer_id"], c.peer);
     EXPECT_EQ(replies[0]["data"]["data"]["text"], c.reply) << c.line;
   }
+}
+
+TEST_F(Hosting, CloseServersLabelPulsesWhileTheScreenIsShown) {
+  menu::resetMenuFrame();
+  creator::resetToolbarGesture();
+  creator::sceneStack::restore();
+  host::registerHostScene();
+  sceneward::registerScene("home", [](const Json&) { return engine::ObjectPtr(engine::newGroup()); });
+  host::hostNewServer(privateForm());
+  receive("host.success", {{"id", "room-7"}});
+  h.advance(600);
+  if (auto hosted = alertTitled("Hosted!")) native().clickAlert(hosted->id, 1);
+  creator::sceneStack::insert({{"prevScene", "home"}, {"section", "host"}});
+  sceneward::changeScene("host");
+  h.advance(400);
+  auto label = h.byId("closeServerLabel");
+  ASSERT_TRUE(label) << h.screenText();
+  h.advance(500);  // near the top of the first step, 900 ms after the build
+  const float grown = label->xScale;
+  h.advance(1000);  // near the end of the way back
+  const float shrunk = label->xScale;
+  EXPECT_GT(grown, 1.08f);
+  EXPECT_LT(shrunk, 1.02f);
+  h.advance(1000);
+  EXPECT_GT(label->xScale, 1.05f) << "and again";
+  creator::dispatchEvent("clearLocalTimersAndListeners");
+  const float stopped = label->xScale;
+  h.advance(1500);
+  EXPECT_FLOAT_EQ(label->xScale, stopped) << "leaving stops the pulse";
+  menu::resetMenuFrame();
+  creator::resetToolbarGesture();
 }
 
 TEST_F(Hosting, TheInstallFillsTheHostingScreensSlots) {

@@ -224,6 +224,25 @@ TEST_F(InviteScreen, ALateAnswerOfAnEarlierSearchNeverJoinsTheNewerList) {
   EXPECT_EQ(requests("getFriends").size(), 4u);
 }
 
+TEST_F(InviteScreen, ASearchWhileMorePagesExistLeavesNoSpinnerOfTheEarlierListBehind) {
+  open();
+  answer("getFriends", friendsPage(1, 10, true));
+  showFriends();
+  h.tap(h.byId("friendsSearchButton"));
+  h.advance(100);
+  submitSearch("Friend1");
+  EXPECT_EQ(rowsWithId("loadingFriends"), 1);
+  EXPECT_TRUE(friendNames().empty());
+  // Scrolling to the section asked for the second page of the earlier list; its answer comes too late.
+  ASSERT_EQ(requests("getFriends").size(), 3u);
+  answer("getFriends", friendsPage(11, 10, true));
+  EXPECT_TRUE(friendNames().empty());
+  answer("getFriends", friendsPage(1, 1, false));
+  EXPECT_EQ(rowsWithId("loadingFriends"), 0);
+  EXPECT_EQ(friendNames(), std::vector<std::string>{"Friend1"});
+  EXPECT_EQ(requests("getFriends").back().second["page"], 0) << "a new search starts at the first page";
+}
+
 TEST_F(InviteScreen, FriendsMarkedBeforeHostAreInvitedWhenTheRoomIsConfirmedWithoutThePassword) {
   open();
   answer("getFriends", friendsPage(1, 3, false));

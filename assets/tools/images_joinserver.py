@@ -15,9 +15,10 @@ JS_SKY = rgb("#9fd3f0")
 
 
 def js_avatar_mask(c):
-    """The tile avatar's rounded mask at twice its size (the tiles show it at mask scale 0.5)."""
+    """The tile avatar's round mask at twice its size (the tiles show it at mask scale 0.5), inside the ring of
+    the tile's frame."""
     c.fill(box(0, 0, 90, 90), (0.0, 0.0, 0.0, 1.0))
-    c.fill(rounded_box(1, 1, 89, 89, 16), WHITE)
+    c.fill(circle(45, 45, 40), WHITE)
 
 
 def js_artwork(greyed):

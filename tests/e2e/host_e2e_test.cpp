@@ -8,6 +8,7 @@
 
 #ifdef ZONDREL_E2E_PEERS
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -226,6 +227,11 @@ TEST_F(HostEndToEnd, JoinersAreCheckedAgainstThePasswordAndTheRoomsSize) {
   EXPECT_EQ(dee.state(), JoinState::Denied);
   EXPECT_EQ(dee.deny_reason(), "Server full");
   EXPECT_TRUE(waitFor([&] { return h->has("4/4 PLAYERS"); })) << h->screenText();
+  // The pictures come from the backend's folders.
+  EXPECT_TRUE(waitFor(
+      [&] { return h->allById("joinserverAvatarSpinner").empty() && h->byId("joinserverArtwork") != nullptr; }));
+  h->advance(400);
+  if (const char* keep = std::getenv("ZONDREL_SCREENSHOTS")) h->screenshot(std::string(keep) + "/host_e2e_page.png");
 
   // Nothing the app sent to the signalling server or the backend carries the real password; the joiners' own
   // offers carry what they typed.

@@ -952,12 +952,13 @@ void buildServerPage(const VisitPtr& v) {
 }
 
 void onRoomList(const VisitPtr& v, const Json& servers) {
-  if (!current(*v)) return;
+  // While the link is down the list screens are told "loading": that is no room list, so it neither counts as
+  // a look-up nor marks the room offline.
+  if (!current(*v) || !servers.is_array()) return;
   if (!v->built) {
     findRoom(v);
     return;
   }
-  if (!servers.is_array()) return;  // the loading marker while the link is down
   for (const Json& room : servers) {
     if (json::member(room, "id") == v->server) {
       v->room = room;

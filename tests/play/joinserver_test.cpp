@@ -171,6 +171,8 @@ TEST_F(JoinServerPage, TheFifthRoomListWithoutTheRoomEndsTheWait) {
   EXPECT_TRUE(alertTitled(js::kFetchingHeader));
   EXPECT_TRUE(native().activityIndicator());
   for (int i = 0; i < 4; ++i) roomList(Json::array({roomRecord("other", "G:x", {{"G:x", "X"}})}));
+  creator::dispatchEvent("updateInstantServers", {{"servers", core::kRoomListLoading}});  // the link dropped
+  h.frames(2);
   EXPECT_FALSE(alertTitled(js::kClosedHeader));
   EXPECT_TRUE(alertTitled(js::kFetchingHeader));
   // The fifth list is not searched: even the room itself comes too late.

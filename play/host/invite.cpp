@@ -278,6 +278,33 @@ void renderFriendRow(const std::weak_ptr<FriendsSection>& weak, const widgets::R
 
 // ---- search ----
 
+constexpr double kSearchSlideMs = 200;
+
+// Slides the views of the rows from `fromIndex` on by `dy` into their places (dy < 0: they come from above),
+// or, with `leaving`, away from their places by -dy. The list puts every view back in its place at its next
+// pass, so nothing is left displaced.
+void slideRows(widgets::TableView& list, int fromIndex, float dy, bool leaving, std::function<void()> done) {
+  bool first = true;
+  for (const auto& row : list.rows) {
+    if (row->index < fromIndex || !row->view) continue;
+    engine::TweenParams p;
+    p.time = kSearchSlideMs;
+    p.transition = engine::easing::outQuad;
+    if (leaving) {
+      p.y = row->view->y - dy;
+    } else {
+      p.y = row->view->y;
+      row->view->y += dy;
+    }
+    if (first && done) {
+      p.onComplete = [done](const engine::ObjectPtr&) { done(); };
+      first = false;
+    }
+    transitions::to(row->view, p, leaving);
+  }
+  if (first && done) done();
+}
+
 void fetchFriends(const FriendsSectionPtr& section);
 
 void submitSearch(const FriendsSectionPtr& section, const std::string& text) {
@@ -309,6 +336,7 @@ void renderSearchRow(const std::weak_ptr<FriendsSection>& weak, const widgets::R
   o.y = kMargin;
   o.width = g._W - 4 * kMargin - 44;
   o.height = kSearchRowHeight - 2 * kMargin;
+  o.topPadding = 8;  // the one line sits in the middle of the field
   o.font = font("light");
   o.size = 14;
   o.defaultColor = g.UIDefaultTextColor;
@@ -350,10 +378,17 @@ void renderSearchRow(const std::weak_ptr<FriendsSection>& weak, const widgets::R
       engine::timer::performWithDelay(0, [weak] {
         auto s = weak.lock();
         auto l = s ? s->list() : nullptr;
-        if (!l || !s->current()) return;
-        removeRows(*l, {kSearchRow});
-        l->renderPass();
-        submitSearch(s, "");
+        auto row = l ? l->findRow(kSearchRow) : nullptr;
+        if (!row || !s->current()) return;
+        // The search row slides away under the header while the rows below move up into its place.
+        slideRows(*l, row->index, kSearchRowHeight, true, [weak] {
+          auto s = weak.lock();
+          auto l = s ? s->list() : nullptr;
+          if (!l || !s->current()) return;
+          removeRows(*l, {kSearchRow});
+          l->renderPass();
+          submitSearch(s, "");
+        });
       });
     }
     return true;
@@ -385,7 +420,9 @@ void onSearchButton(const FriendsSectionPtr& section) {
   std::weak_ptr<FriendsSection> weak = section;
   r.onRender = [weak](const widgets::RowEvent& e) { renderSearchRow(weak, e); };
   r.dontRenderOnTouch = true;
-  list->insertRow(r);
+  auto row = list->insertRow(r);
+  // It slides in under the header while the rows below come down from where they were.
+  slideRows(*list, row->index, -kSearchRowHeight, false, nullptr);
 }
 
 // ---- pages ----

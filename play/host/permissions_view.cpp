@@ -630,6 +630,7 @@ void openGroupSheet(const GroupsRowContext& ctx, const std::string& name) {
   f.y = kSheetBarHeight + 5;
   f.width = g._W - 24;
   f.height = kSheetFieldHeight - 10;
+  f.topPadding = 4;  // the one line sits in the middle of the field
   f.font = font("regular");
   f.size = 20;
   f.defaultColor = g.UIDefaultTextColor;

@@ -206,20 +206,22 @@ TEST_F(InviteScreen, ALateAnswerOfAnEarlierSearchNeverJoinsTheNewerList) {
   answer("getFriends", {{"friends", {{{"id", 9}, {"udid", "G:9"}, {"nickname", "Bobby"}}}}, {"loadMore", false}});
   EXPECT_EQ(friendNames(), std::vector<std::string>{"Bobby"});
   EXPECT_EQ(rowsWithId("loadingFriends"), 0) << "no spinner of the earlier list is left behind";
+  h.advance(300);
+  shot("host_friends_search.png");
 
   submitSearch("zed");
   answer("getFriends", friendsPage(0, 0, false));
   EXPECT_TRUE(h.has("No friends found")) << h.screenText();
   // Clearing goes back to all friends; clearing an empty search sends nothing.
   h.tap(h.byId("searchClear"));
-  h.advance(50);
+  h.advance(300);
   EXPECT_EQ(requests("getFriends").size(), 4u);
   EXPECT_EQ(requests("getFriends").back().second["searchString"], "");
   EXPECT_FALSE(h.byId("searchField"));
   h.tap(h.byId("friendsSearchButton"));
   h.advance(100);
   h.tap(h.byId("searchClear"));
-  h.advance(50);
+  h.advance(300);
   EXPECT_FALSE(h.byId("searchField"));
   EXPECT_EQ(requests("getFriends").size(), 4u);
 }

@@ -13,10 +13,13 @@
 #include "core/creator/scene_stack.h"
 #include "core/creator/text.h"
 #include "core/globals.h"
+#include "core/transitions.h"
 #include "engine/runtime.h"
 #include "engine/timer.h"
 #include "engine/touch.h"
 #include "engine/transition.h"
+#include "play/host/invite.h"
+#include "play/host/permissions.h"
 #include "play/main/adverts.h"
 #include "ui/menu/menu.h"
 #include "ui/menu/side_menus.h"
@@ -36,7 +39,6 @@ constexpr float kHeaderHeight = 30;
 constexpr float kSetupRowHeight = 50;
 constexpr float kDeleteWidth = 60;
 constexpr float kSidePageWidth = 60;
-constexpr float kPermissionsHeight = 240;
 constexpr float kBottomPadding = 600;
 const engine::Color kHostingRed{208 / 255.f, 46 / 255.f, 46 / 255.f, 1};
 const engine::Color kPickedBg{209 / 255.f, 228 / 255.f, 195 / 255.f, 1};
@@ -49,13 +51,17 @@ struct HostVisit {
   int64_t session = 0;
   bool hosting = false;
   std::string prevScene;
+  std::string section = "host";  // the scene property the friends requests carry
   HostForm form;
   std::weak_ptr<widgets::TableView> list;
   std::weak_ptr<engine::Group> sidePage;
-  std::weak_ptr<engine::Group> overlay;  // the choose-password window while open
-  bool touchWentVertical = false;        // the list's touch moved up or down first: it never moves the page
-  bool touchWentSideways = false;        // the list's touch is drawing the side page in
-  float pageOffset = 0;                  // how far the side page is drawn in (0 .. -kSidePageWidth)
+  std::weak_ptr<engine::Group> overlay;   // the choose-password window while open
+  bool touchWentVertical = false;         // the list's touch moved up or down first: it never moves the page
+  bool touchWentSideways = false;         // the list's touch is drawing the side page in
+  float pageOffset = 0;                   // how far the side page is drawn in (0 .. -kSidePageWidth)
+  FriendsSectionPtr friends;              // the friends section and its invitations
+  std::weak_ptr<engine::Group> closeBar;  // CLOSE SERVER, beside which INVITE appears
+  transitions::Handle closePulse;         // the running step of CLOSE SERVER's pulse
 };
 
 std::string font(const char* role) { return creator::layout::font(role); }
@@ -68,6 +74,20 @@ std::string& openedFrom() {
 }
 
 bool current(const HostVisit& visit) { return core::globals().session == visit.session; }
+
+// CLOSE SERVER's label grows to 1.1 and back, a second each way, for as long as the visit is current.
+void pulseCloseLabel(const std::weak_ptr<HostVisit>& weak, const std::weak_ptr<engine::DisplayObject>& label,
+                     bool grow) {
+  auto v = weak.lock();
+  auto l = label.lock();
+  if (!v || !l || l->isRemoved() || !current(*v)) return;
+  engine::TweenParams step;
+  step.time = 1000;
+  step.transition = engine::easing::inOutQuad;
+  step.xScale = step.yScale = grow ? 1.1f : 1.f;
+  step.onComplete = [weak, label, grow](const engine::ObjectPtr&) { pulseCloseLabel(weak, label, !grow); };
+  v->closePulse = transitions::to(l, step);
+}
 
 void rerender(HostVisit& visit, const char* rowId) {
   auto list = visit.list.lock();
@@ -387,22 +407,20 @@ void openPasswordWindow(const std::shared_ptr<HostVisit>& visit) {
   });
 }
 
-// ---- permission groups: the editor of the groups fills this row; here it lists them ----
+// ---- permission groups ----
 
-void renderPermissions(const std::shared_ptr<HostVisit>& visit, const widgets::RowEvent& e) {
-  const auto& g = core::globals();
-  float y = kMargin;
-  const Json& order = visit->form.permissionsOrder;
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (!order[i].is_string()) continue;
-    auto card = engine::newRect(g._W / 2, y + 20, g._W - 2 * kMargin, 40, e.view.get());
-    card->setFillColor(1, 1, 1);
-    auto name =
-        engine::newText(order[i].get<std::string>(), 2 * kMargin + 4, y + 20, font("regular"), 15, e.view.get());
-    name->anchorX = 0;
-    name->setFillColor(g.UIDefaultTextColor);
-    y += 46;
-  }
+GroupsRowContext groupsContext(const std::shared_ptr<HostVisit>& visit) {
+  GroupsRowContext ctx;
+  // The row reaches the form through the visit, so the form lives exactly as long as the visit.
+  ctx.form = std::shared_ptr<HostForm>(visit, &visit->form);
+  ctx.list = visit->list;
+  ctx.hosting = visit->hosting;
+  ctx.session = visit->session;
+  std::weak_ptr<HostVisit> weak = visit;
+  ctx.onFormChanged = [weak] {
+    if (auto v = weak.lock()) rerender(*v, "serversRow");
+  };
+  return ctx;
 }
 
 // ---- the list ----
@@ -459,13 +477,27 @@ void buildList(const std::shared_ptr<HostVisit>& visit, widgets::TableView& list
     addOptionPair(visit, e, 2 * kMargin + h, "Public", "Private", visit->form.password.empty());
   });
   addHeader(list, "permissionsHeader", "SET PERMISSIONS", dim);
-  addRow(list, "permissionsRow", kPermissionsHeight, dim,
-         [visit](const widgets::RowEvent& e) { renderPermissions(visit, e); });
-  addHeader(list, "friendsHeader", "INVITE FRIENDS", 1);
-  addRow(list, "friendsLoading", 50, 1, [](const widgets::RowEvent& e) {
-    auto text = engine::newText("Fetching friends...", core::globals()._W / 2, 25, font("regular"), 14, e.view.get());
-    text->setFillColor(core::globals().UIDefaultTextColor);
-  });
+  addRow(list, "permissionsRow", kPermissionsRowHeight, dim,
+         [visit](const widgets::RowEvent& e) { renderPermissionsRow(groupsContext(visit), e); });
+  FriendsSectionOptions fo;
+  fo.list = visit->list;
+  fo.hosting = visit->hosting;
+  fo.session = visit->session;
+  fo.section = visit->section;
+  std::weak_ptr<HostVisit> weak = visit;
+  fo.makeInviteBtn = [weak](bool show) {
+    auto v = weak.lock();
+    auto bar = v ? v->closeBar.lock() : nullptr;
+    if (!bar) return;
+    makeInviteBtn(*bar, show, [weak] {
+      if (auto visit = weak.lock()) sendInvitations(visit->friends, true);
+    });
+  };
+  fo.moveListToRowID = [weak](const char* rowId, float distance) {
+    if (auto v = weak.lock()) moveListToRowID(*v, rowId, distance);
+  };
+  fo.leaveScreen = [] { leaveHostScreen(false); };
+  visit->friends = addFriendsSection(list, fo);
   widgets::RowOptions pad;
   pad.id = "bottomPaddingRow";
   pad.height = kBottomPadding;
@@ -531,6 +563,7 @@ void releaseSidePage(HostVisit& v, widgets::TableView& list) {
 
 void onListTouch(const std::weak_ptr<HostVisit>& weak, const widgets::ScrollEvent& e) {
   auto v = weak.lock();
+  if (v) onFriendsListScroll(v->friends);
   if (!v || e.type != "contentTouch") return;
   auto list = v->list.lock();
   auto page = v->sidePage.lock();
@@ -628,6 +661,7 @@ engine::ObjectPtr newHost(const Json&) {
   visit->session = g.session;
   visit->prevScene = json::text(creator::getSceneProperties(), "prevScene");
   openedFrom() = visit->prevScene;
+  visit->section = json::text(creator::getSceneProperties(), "section", "host");
   visit->hosting = g.hostedServer.is_object();
   const Json saved = json::array(creator::appData(), "hostedServers");
   visit->form = visit->hosting ? newHostingForm(saved, g.hostedServer) : newSetupForm(saved);
@@ -648,6 +682,7 @@ engine::ObjectPtr newHost(const Json&) {
   });
   creator::addRuntimeListener("clearLocalTimersAndListeners", [weak](Json& e) {
     if (auto v = weak.lock()) {
+      transitions::cancel(v->closePulse);
       setSidePageVisible(*v, false);
       if (auto overlay = v->overlay.lock()) engine::remove(overlay);
     }
@@ -705,6 +740,12 @@ engine::ObjectPtr newHost(const Json&) {
                          g.tabbarHeight, hosting ? kHostingRed : engine::Color{95 / 255.f, 200 / 255.f, 24 / 255.f, 1},
                          {1, 1, 1, 1}, 15, everything.get());
   bar->id = hosting ? "closeServerButton" : "hostButton";
+  visit->closeBar = bar;
+  if (hosting && bar->children().size() > 1) {
+    auto label = bar->children()[1];
+    label->id = "closeServerLabel";
+    pulseCloseLabel(weak, label, true);
+  }
   bar->addTapListener([weak, hosting](const engine::TapEvent&) {
     auto v = weak.lock();
     if (!v || !current(*v)) return true;

@@ -9,6 +9,7 @@
 #include "core/signal.h"
 #include "core/transitions.h"
 #include "engine/timer.h"
+#include "play/joinserver/joinserver.h"
 #include "play/main/join_windows.h"
 #include "play/main/session.h"
 #include "plugins/minecraft.h"
@@ -106,6 +107,9 @@ void joinServer(const std::string& kind, const engine::Json& options, std::funct
     return;
   }
   engine::Json opts = options.is_object() ? options : engine::Json::object();
+  // A caller without a follow-up of its own still lands on the page of the room it joined.
+  if (kind == "instant" && !onJoined)
+    onJoined = [room = json::member(opts, "room_id")] { joinserver::openServerPage(room); };
   auto go = [kind, opts, onJoined = std::move(onJoined)]() mutable { start(kind, opts, std::move(onJoined)); };
   auto& ad = showAdBeforeJoin();
   if (core::globals().os == "Android" && ad) {

@@ -80,7 +80,14 @@ void deny(const Json& peerId, const std::string& reason) {
 void onHostSuccess(const Json& frame) {
   auto& g = core::globals();
   if (!hostingOnline()) return;
+  const bool announcedBefore = isSet(g.hosting_id);
   g.hosting_id = json::member(json::member(frame, "data"), "id");
+  if (announcedBefore) {
+    // The room was announced again after the signalling link came back: it has a new id, but the friends were
+    // invited and "Hosted!" was shown the first time.
+    creator::dispatchEvent("hostedRoomAnnouncedAgain", {{"id", g.hosting_id}});
+    return;
+  }
   creator::dispatchEvent("inviteFriends");
   engine::timer::cancel(session().hostedAlertTimer);
   session().hostedAlertTimer = engine::timer::performWithDelay(kHostedAlertDelayMs, []() {

@@ -51,6 +51,13 @@ TEST_F(HomePageTest, ACategoryIsCachedAndFetchedUnderItsPlainFormAndOpensTheDire
 
   auto tiles = h.allById("whatsHotTileArea");
   ASSERT_EQ(tiles.size(), 2u);
+  const auto b = test::Harness::bounds(tiles[0]);
+  const float x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
+  h.drag({{x, y}, {x, y - 3}, {x, y - 20}, {x, y - 40}});
+  h.advance(600);
+  EXPECT_EQ(sceneward::getCurrScene(), "home") << "a drag that starts on a tile scrolls and opens nothing";
+  tiles = h.allById("whatsHotTileArea");
+  ASSERT_EQ(tiles.size(), 2u);
   h.tap(tiles[0]);
   h.frames(30);
   EXPECT_EQ(sceneward::getCurrScene(), "pocketmine");

@@ -557,8 +557,9 @@ engine::ObjectPtr newHome(const Json&) {
     };
     list->insertRow(promo);
   }
-  insertHeader(*list, visit, "MODDED SERVERS", true);
+  // Without categories there is nothing to head: neither the header nor the grid stands.
   if (!visit->tiles.empty()) {
+    insertHeader(*list, visit, "MODDED SERVERS", true);
     const int rows = static_cast<int>((visit->tiles.size() + kColumns - 1) / kColumns);
     const float gridH = static_cast<float>(rows) * g.imgsHeight + static_cast<float>(rows - 1) * L;
     widgets::RowOptions grid;

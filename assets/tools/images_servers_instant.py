@@ -33,7 +33,7 @@ def draw_serverlist_ios(c):
 def draw_serverlist_android(c):
     """A small robot head with its two feelers."""
     colour = rgb("#7cb342")
-    c.fill(lambda x, y: max(circle(7, 8, 5)(x, y), 7.5 - y), colour)
+    c.fill(lambda x, y: max(circle(7, 8, 5)(x, y), y - 7.5), colour)
     c.fill(box(2, 8.5, 12, 12.5), colour)
     c.fill(capsule(4, 2, 5, 3.6, 0.5), colour)
     c.fill(capsule(10, 2, 9, 3.6, 0.5), colour)

@@ -136,8 +136,8 @@ void downloadThumbnail(const RoomFeedPtr& feed, int position) {
   engine::http().request(std::move(req));
 }
 
-void drawThumbnail(const RoomFeedPtr& feed, int position, const Json& entry, engine::Group& view, float x, float y,
-                   const RowSizes& sz) {
+void drawThumbnail(const Json& entry, engine::Group& view, float x, float y, const RowSizes& sz,
+                   const std::function<void()>& startDownload) {
   const bool hasImage = json::boolean(entry, "hasImage", false);
   // A host id that may not become part of a file name gets the placeholder, without a download.
   const bool noFile = json::string(entry, "imgPath").empty();
@@ -164,10 +164,10 @@ void drawThumbnail(const RoomFeedPtr& feed, int position, const Json& entry, eng
     spinner->alpha = 0.75f;
     spinner->id = "serverRowSpinner";
   }
-  if (!json::boolean(entry, "isDownloadingImage", false)) downloadThumbnail(feed, position);
+  if (!json::boolean(entry, "isDownloadingImage", false) && startDownload) startDownload();
 }
 
-void growHeart(engine::Group& view) {
+void burstHeart(engine::Group& view) {
   engine::ObjectPtr heart;
   for (const auto& c : view.children())
     if (c->id == "serverRowHeart") heart = c;
@@ -243,17 +243,24 @@ std::string nicknameLabel(std::string_view nickname, float scaleFrom320) {
 
 // ---- sizes ----
 
-RowSizes rowSizes() {
+RowSizes rowSizes() { return rowSizes(RowLook::Rooms); }
+
+RowSizes rowSizes(RowLook look) {
   const auto& g = core::globals();
   RowSizes sz;
-  sz.margin = g.listLeftSpacing - 0.5f;
+  sz.margin = look == RowLook::Personal ? g.listLeftSpacing : g.listLeftSpacing - 0.5f;
   sz.scale = g.imgsScale > 0 && std::isfinite(g.imgsScale) ? g.imgsScale : 1;
   sz.textScale = std::max(1.f, sz.scale);
   sz.thumbWidth = std::ceil(g.imgsWidth * sz.scale);
   sz.thumbHeight = std::ceil(g.imgsHeight * sz.scale);
   sz.nameWidth = g._W - 2 * sz.margin - sz.thumbWidth - 70;
-  sz.height = std::max(64 + sz.margin, sz.thumbHeight + sz.margin) - 1;
-  sz.cardHeight = sz.height - sz.margin;
+  if (look == RowLook::Personal) {
+    sz.height = std::max(64.f, sz.thumbHeight) - 1;
+    sz.cardHeight = sz.height;
+  } else {
+    sz.height = std::max(64 + sz.margin, sz.thumbHeight + sz.margin) - 1;
+    sz.cardHeight = sz.height - sz.margin;
+  }
   return sz;
 }
 
@@ -625,10 +632,36 @@ void renderServerRow(const RoomFeedPtr& feed, const widgets::RowEvent& e) {
   const Json* entryPtr = entryOf(feed, position);
   if (!entryPtr) return;
   const Json entry = *entryPtr;
-  const Json pd = json::object(entry, "public_data");
+  std::weak_ptr<RoomFeed> weak = feed;
+  drawServerRow(*e.view, entry, RowLook::Rooms, [weak, position] {
+    if (auto f = weak.lock()) downloadThumbnail(f, position);
+  });
+  if (!feed->options().showFriends) return;
   const auto& g = core::globals();
   const RowSizes sz = rowSizes();
-  engine::Group& view = *e.view;
+  float y = sz.cardHeight + 4;
+  for (const Json& friendName : json::array(entry, "friendsOnline")) {
+    auto nick = text(json::toText(friendName), g.fonts.boldItalic, 13, e.view.get());
+    nick->id = "serverRowFriend";
+    nick->x = sz.margin + 2;
+    nick->y = y;
+    nick->setFillColor(g.UIDefaultTextColor);
+    auto rest = text(" is playing on this server.", g.fonts.lightItalic, 13, e.view.get());
+    rest->x = nick->x + nick->width();
+    rest->y = y;
+    rest->setFillColor(g.UIDefaultTextColor);
+    y += sz.friendLineHeight;
+  }
+}
+
+void drawServerRow(engine::Group& view, const Json& entry, RowLook look,
+                   const std::function<void()>& startThumbnailDownload) {
+  const Json pd = json::object(entry, "public_data");
+  const auto& g = core::globals();
+  const RowSizes sz = rowSizes(look);
+  const bool personal = look == RowLook::Personal;
+  const std::string status = json::string(entry, "serverStatus", "online");
+  const bool live = status != "offline";
   const float L = sz.margin;
   const float cardW = g._W - 2 * L;
   const float cardH = sz.cardHeight;
@@ -636,7 +669,11 @@ void renderServerRow(const RoomFeedPtr& feed, const widgets::RowEvent& e) {
   auto card = engine::newRect(g._W / 2, cardH / 2, cardW, cardH, &view);
   card->id = "serverRowCard";
   card->setFillColor(1, 1, 1);
-  card->setStrokeColor(kCardGrey, kCardGrey, kCardGrey);
+  if (personal) {
+    card->setStrokeColor(0, 0, 0, 0.26f);
+  } else {
+    card->setStrokeColor(kCardGrey, kCardGrey, kCardGrey);
+  }
   card->strokeWidth = 1;
 
   const bool showsArtwork =
@@ -644,7 +681,7 @@ void renderServerRow(const RoomFeedPtr& feed, const widgets::RowEvent& e) {
       (json::member(pd, "artwork").is_string() && json::text(pd, "artwork") != "0" && json::text(pd, "artwork") != "");
   float left = 2 * L - 4;
   if (showsArtwork) {
-    drawThumbnail(feed, position, entry, view, L, cardH / 2, sz);
+    drawThumbnail(entry, view, L, cardH / 2, sz, startThumbnailDownload);
     left += sz.thumbWidth;
   }
 
@@ -696,7 +733,7 @@ void renderServerRow(const RoomFeedPtr& feed, const widgets::RowEvent& e) {
     more->y = top;
     nameEnd += more->width();
   }
-  if (hasPassword(pd)) {
+  if (hasPassword(pd) && (!personal || live)) {
     if (auto lock = engine::newImageRect("password-lock.png", engine::BaseDir::Resource, 10, 12, &view)) {
       lock->id = "serverRowLock";
       lock->x = nameEnd + 4 + 5;
@@ -740,15 +777,16 @@ void renderServerRow(const RoomFeedPtr& feed, const widgets::RowEvent& e) {
     x -= icon + 4;
   }
   const std::string connection = json::text(pd, "connectionType") == "3g" ? "3g" : "wifi";
-  if (auto c =
-          engine::newImageRect("serverlist-" + connection + ".png", engine::BaseDir::Resource, icon, icon, &view)) {
+  if (auto c = personal && !live ? nullptr
+                                 : engine::newImageRect("serverlist-" + connection + ".png", engine::BaseDir::Resource,
+                                                        icon, icon, &view)) {
     c->id = "serverRowConnection";
     c->x = x - icon / 2;
     c->y = line2;
     x -= icon + 4;
   }
   const std::string mode = json::text(pd, "gameMode");
-  if (!mode.empty()) {
+  if (!mode.empty() && (!personal || live)) {
     auto m = text(std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(mode[0])))), g.fonts.bold,
                   13, &view);
     m->id = "serverRowMode";
@@ -758,33 +796,25 @@ void renderServerRow(const RoomFeedPtr& feed, const widgets::RowEvent& e) {
     m->y = line2;
     m->setFillColor(mode == "Survival" ? rgb(192, 36, 84) : rgb(36, 109, 192));
   }
-  std::string status = json::string(entry, "serverStatus", "online");
-  std::string upper = status;
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-  auto st = text(std::to_string(connectedOf(entry)) + "/4 " + upper, g.fonts.bold, ceilf2(10 * k), &view);
+  std::string label;
+  if (personal) {
+    // The remembered lists tell only whether the host is on: a full room still counts as online.
+    label = live ? std::to_string(connectedOf(entry)) + "/4 ONLINE" : "OFFLINE";
+  } else {
+    std::string upper = status;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    label = std::to_string(connectedOf(entry)) + "/4 " + upper;
+  }
+  auto st = text(label, g.fonts.bold, ceilf2(10 * k), &view);
   st->id = "serverRowStatus";
   st->anchorX = 1;
   st->anchorY = 0.5f;
   st->x = right - heartSize - 2;
   st->y = by->y + by->height() / 2;
   st->setFillColor(status == "offline" ? rgb(213, 37, 37) : rgb(45, 213, 37));
-
-  if (feed->options().showFriends) {
-    float y = cardH + 4;
-    for (const Json& friendName : json::array(entry, "friendsOnline")) {
-      auto nick = text(json::toText(friendName), g.fonts.boldItalic, 13, &view);
-      nick->id = "serverRowFriend";
-      nick->x = L + 2;
-      nick->y = y;
-      nick->setFillColor(g.UIDefaultTextColor);
-      auto rest = text(" is playing on this server.", g.fonts.lightItalic, 13, &view);
-      rest->x = nick->x + nick->width();
-      rest->y = y;
-      rest->setFillColor(g.UIDefaultTextColor);
-      y += sz.friendLineHeight;
-    }
-  }
 }
+
+void growHeart(engine::Group& view) { burstHeart(view); }
 
 void onServerRowEvent(const RoomFeedPtr& feed, const widgets::RowEvent& e) {
   if (!e.view || !e.row) return;
@@ -855,7 +885,7 @@ void toggleFavourite(const RoomFeedPtr& feed, int position) {
                              (*entry)["isFavorited"] = favorited;
                              redraw(feed, position);
                              if (favorited) {
-                               if (auto row = rowOf(feed, position); row && row->view) growHeart(*row->view);
+                               if (auto row = rowOf(feed, position); row && row->view) burstHeart(*row->view);
                              }
                            },
                            {{"serverType", "instant"}, {"instantudid", host}, {"udid", core::globals().udid}});

@@ -55,8 +55,13 @@ struct RowSizes {
   float cardHeight = 63;        ///< the card alone
   float friendLineHeight = 18;  ///< one friend line under the card
 };
+/// Where a row stands: the lists of rooms, or the remembered servers of the recently played and favourite
+/// lists (a card as high as the row, margin 12, no gap).
+enum class RowLook { Rooms, Personal };
 /// The sizes from the shared state as it is now.
 RowSizes rowSizes();
+/// The same for a look.
+RowSizes rowSizes(RowLook look);
 
 // ---- entries ----
 
@@ -190,6 +195,13 @@ class RoomFeed : public std::enable_shared_from_this<RoomFeed> {
 widgets::RowOptions serverRowOptions(const RoomFeedPtr& feed, int position);
 /// Draws a room row into its view (the row's onRender).
 void renderServerRow(const RoomFeedPtr& feed, const widgets::RowEvent& event);
+/// Draws an entry's card into `view` in `look`: thumbnail (calling `startThumbnailDownload` when one is due),
+/// name, description, host, heart, icons and status. The remembered look shows the lock, the connection and the
+/// game mode only while the host is on, and the status as "n/4 ONLINE" or "OFFLINE".
+void drawServerRow(engine::Group& view, const engine::Json& entry, RowLook look,
+                   const std::function<void()>& startThumbnailDownload);
+/// The favourite burst: a filled heart over the row's heart grows to twice its size while it fades.
+void growHeart(engine::Group& view);
 /// Handles a touch on a room row (the row's onEvent): shading, and the action alert on "tap" or "release".
 void onServerRowEvent(const RoomFeedPtr& feed, const widgets::RowEvent& event);
 

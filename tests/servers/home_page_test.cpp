@@ -1,6 +1,7 @@
 // The home page: its category grid and the scale it stores, its first-list rule and the count in the
 // "NEW SERVERS" header.
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "core/creator/app_data.h"
@@ -31,6 +32,7 @@ TEST_F(HomePageTest, TheGridScaleFollowsTheColumnsInUseAndNoCategoryLeavesNoGrid
     show("home");
     EXPECT_FLOAT_EQ(g.imgsScale, c.scale);
     EXPECT_EQ(rowsWithId("homeList", "whatsHot"), c.categories.empty() ? 0 : 1);
+    EXPECT_EQ(rowsWithId("homeList", "moddedservers"), c.categories.empty() ? 0 : 1);
     EXPECT_EQ(h.allById("whatsHotTile").size(), c.categories.size());
   }
 }
@@ -48,6 +50,13 @@ TEST_F(HomePageTest, ACategoryIsCachedAndFetchedUnderItsPlainFormAndOpensTheDire
   EXPECT_EQ(h.allById("whatsHotMissing").size(), 1u);
 
   auto tiles = h.allById("whatsHotTileArea");
+  ASSERT_EQ(tiles.size(), 2u);
+  const auto b = test::Harness::bounds(tiles[0]);
+  const float x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
+  h.drag({{x, y}, {x, y - 3}, {x, y - 20}, {x, y - 40}});
+  h.advance(600);
+  EXPECT_EQ(sceneward::getCurrScene(), "home") << "a drag that starts on a tile scrolls and opens nothing";
+  tiles = h.allById("whatsHotTileArea");
   ASSERT_EQ(tiles.size(), 2u);
   h.tap(tiles[0]);
   h.frames(30);
@@ -115,6 +124,8 @@ TEST_F(HomePageTest, TheRunsFirstHomeShowsTheBannerAndTheGuideOpensOncePerInstal
   EXPECT_TRUE(h.byText("COMMANDS ACTIVATED!"));
   h.advance(g.initialSplashAnimDelay + 500 + 400);
   EXPECT_EQ(sceneward::getCurrScene(), "home") << "the guide opened once";
+  const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
+  EXPECT_NE(h.screenshot(keep ? std::string(keep) + "/home_banner.png" : "home_banner.png"), "");
   h.tap(g._W / 2, g._H / 2);
   h.advance(400);
   EXPECT_FALSE(h.byText("COMMANDS ACTIVATED!")) << "the first touch closes the banner";

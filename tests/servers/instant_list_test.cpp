@@ -220,6 +220,29 @@ TEST_F(InstantListTest, SwitchingSectionsKeepsTheSegmentFiltersAndSearch) {
   EXPECT_EQ(sceneward::getCurrScene(), "instantservers");
 }
 
+TEST_F(InstantListTest, OddRoomRecordsAreDrawnWithDefaults) {
+  core::globals().userFriends = {{"G:rita", true}};
+  const Json odd = Json::array(
+      {Json::array(), 7, Json{{"id", nullptr}, {"connected", "x"}, {"public_data", 5}, {"players", "x"}},
+       Json{{"id", "2"},
+            {"connected", 1e300},
+            {"public_data",
+             {{"serverName", 12}, {"password", 0}, {"artwork", "1"}, {"userid", "1e9"}, {"gameMode", ""}}}},
+       Json{{"id", "3"}, {"players", {{"G:rita", 5}}}, {"public_data", {{"nickname", std::string(300, '\xff')}}}}});
+  for (const char* section : {"all", "friends"}) {
+    SCOPED_TRACE(section);
+    showList(section);
+    list(odd);
+    list(odd);
+    h.frames(5);
+    EXPECT_EQ(sceneward::getCurrScene(), "instantservers");
+  }
+  show("home");
+  list(odd);
+  list(odd);
+  EXPECT_EQ(sceneward::getCurrScene(), "home");
+}
+
 TEST_F(InstantListTest, Screenshot) {
   core::globals().userFriends = {{"G:rita", true}};
   showList();

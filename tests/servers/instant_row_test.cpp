@@ -2,6 +2,7 @@
 // the favourite toggle and the paging of the room feed, on the home page's list.
 #include <string>
 
+#include "engine/services/files.h"
 #include "engine/services/native.h"
 #include "instant_fixture.h"
 
@@ -245,7 +246,38 @@ TEST_F(InstantRowTest, AnArtworkWithoutAWholeNumberUseridGetsThePlaceholderWitho
     EXPECT_EQ(c->request.downloadTo->filename, "ti-7.jpg");
   }
   EXPECT_EQ(downloads, 1);
-  EXPECT_GE(h.allById("serverRowThumbnailMissing").size(), 1u);
+  EXPECT_EQ(h.allById("serverRowThumbnailMissing").size(), 1u);
+  EXPECT_EQ(h.allById("serverRowSpinner").size(), 1u);
+
+  // A failed download leaves the placeholder and no file; it is not tried again in the visit.
+  const auto* call = http().pendingWithUrl("pelloway/artworks/7/");
+  ASSERT_TRUE(call);
+  http().complete(call->id, 404, "missing");
+  h.frames(2);
+  EXPECT_EQ(h.allById("serverRowThumbnailMissing").size(), 2u);
+  EXPECT_FALSE(engine::files::exists("ti-7.jpg", engine::BaseDir::Temporary));
+  list(Json::array({room("1", 1), room("2", 1)}));
+  EXPECT_FALSE(http().pendingWithUrl("pelloway/artworks/"));
+}
+
+TEST_F(InstantRowTest, ADownloadedArtworkIsDrawnAndALateOneIsDropped) {
+  list(Json::array({room("2", 1, {{"artwork", 1}, {"userid", 7}})}));
+  const auto* call = http().pendingWithUrl("pelloway/artworks/7/");
+  ASSERT_TRUE(call);
+  const std::string png = *engine::files::read("heart.png", engine::BaseDir::Resource);
+  http().complete(call->id, 200, png);
+  h.frames(2);
+  EXPECT_EQ(h.allById("serverRowThumbnail").size(), 1u);
+
+  show("home");
+  list(Json::array({room("3", 1, {{"artwork", 1}, {"userid", 8}})}));
+  const auto* late = http().pendingWithUrl("pelloway/artworks/8/");
+  ASSERT_TRUE(late);
+  const int lateId = late->id;
+  show("instantservers");
+  http().complete(lateId, 200, png);
+  h.frames(2);
+  EXPECT_TRUE(h.allById("serverRowThumbnail").empty()) << "the answer of a page that was left draws nothing";
 }
 
 TEST_F(InstantRowTest, TheHeartsFollowTheNextSignInAnswerOnce) {
@@ -272,6 +304,38 @@ TEST_F(InstantRowTest, AnEmptyFirstListLeavesTheEmptyTextForTheVisit) {
   list(Json::array({room("1", 1)}));
   EXPECT_EQ(rowsWithId("homeList", "noservers"), 1);
   EXPECT_FALSE(h.has("World 1"));
+}
+
+TEST_F(InstantRowTest, TheRememberedLookShowsOnlyWhetherTheHostIsOn) {
+  struct Case {
+    std::string status;
+    int connected;
+    std::string label;
+    bool details;  // lock, connection and game mode
+  };
+  const Case cases[] = {
+      {"online", 2, "2/4 ONLINE", true}, {"full", 4, "4/4 ONLINE", true}, {"offline", 0, "OFFLINE", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    Json entry = servers::instant::makeEntry(room("1", c.connected, {{"password", "*"}}));
+    entry["serverStatus"] = c.status;
+    servers::instant::prepareEntry(entry);
+    auto view = engine::newGroup();
+    servers::instant::drawServerRow(*view, entry, servers::instant::RowLook::Personal, nullptr);
+    auto has = [&](const std::string& id) {
+      for (const auto& o : view->children())
+        if (o->id == id) return true;
+      return false;
+    };
+    std::string status;
+    for (const auto& o : view->children())
+      if (o->id == "serverRowStatus") status = std::dynamic_pointer_cast<engine::Text>(o)->text();
+    EXPECT_EQ(status, c.label);
+    EXPECT_EQ(has("serverRowLock"), c.details);
+    EXPECT_EQ(has("serverRowConnection"), c.details);
+    EXPECT_EQ(has("serverRowMode"), c.details);
+    engine::remove(view);
+  }
 }
 
 }  // namespace

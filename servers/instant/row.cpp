@@ -19,6 +19,7 @@
 #include "engine/services/settings.h"
 #include "engine/timer.h"
 #include "engine/transition.h"
+#include "play/joinserver/joinserver.h"
 #include "ui/sceneward.h"
 
 namespace servers::instant {
@@ -363,9 +364,7 @@ JoinTarget joinTargetOf(const Json& entry) {
   return t;
 }
 
-void openServerPage(const Json& roomId) {
-  goTo("joinserver", {{"prevScene", sceneward::getCurrScene()}, {"server", roomId}}, "overFromRightNew");
-}
+void openServerPage(const Json& roomId) { play::joinserver::openServerPage(roomId); }
 
 namespace {
 

@@ -33,6 +33,7 @@
 #include "social/common/row_avatar.h"
 #include "ui/menu/menu.h"
 #include "ui/menu/side_menus.h"
+#include "ui/openGLTextfield.h"
 #include "ui/scene_registry.h"
 #include "ui/sceneward.h"
 #include "ui/widgets/button.h"
@@ -88,6 +89,7 @@ struct Visit {
   engine::ObjectPtr notificationsButton;
   bool hasMoreButton = false;
   engine::GroupPtr everything;
+  openGLTextfield::TextFieldPtr nicknameField;
 
   bool current() const { return core::globals().session == session; }
   SlotState& slot(Slot s) { return slots[static_cast<int>(s)]; }
@@ -707,17 +709,38 @@ engine::ObjectPtr newProfile(const Json&) {
 
   // Nickname, with the labelled account's mark beside it.
   float y = bh - 10 + 55 * s + 22;
-  auto nick = engine::newText(visit->fetchNick, W / 2, y, creator::layout::font("arialRounded"), 18, content.get());
-  nick->id = "profileNickname";
-  nick->setFillColor(g.UIDefaultTextColor);
-  creator::scaleToFit(nick, {.width = W - 80, .height = 30});
+  float nickWidth = 0;
+  if (visit->own) {
+    // A field that a tap does not open: the nickname editor opens it itself.
+    openGLTextfield::TextFieldOptions fo;
+    fo.id = "profileNickname";
+    fo.parent = content.get();
+    fo.x = 40;
+    fo.y = y - 15;
+    fo.width = W - 80;
+    fo.height = 30;
+    fo.font = creator::layout::font("arialRounded");
+    fo.size = 18;
+    fo.align = "center";
+    fo.defaultLabel = visit->fetchNick;
+    fo.defaultColor = g.UIDefaultTextColor;
+    fo.isTextfieldActivated = false;
+    visit->nicknameField = openGLTextfield::newTextField({}, fo);
+    nickWidth = visit->nicknameField->getFakeLabelTextWidth();
+  } else {
+    auto nick = engine::newText(visit->fetchNick, W / 2, y, creator::layout::font("arialRounded"), 18, content.get());
+    nick->id = "profileNickname";
+    nick->setFillColor(g.UIDefaultTextColor);
+    creator::scaleToFit(nick, {.width = W - 80, .height = 30});
+    nickWidth = nick->contentWidth() * nick->xScale;
+  }
   const std::string labelledUdid = engine::settings().getString("labelledAccountUdid");
   if (!labelledUdid.empty() && labelledUdid == visit->fetchUdid) {
     auto label = engine::newText(engine::settings().getString("labelledAccountLabel"), 0, y,
                                  creator::layout::font("regular"), 12, content.get());
     label->id = "profileLabel";
     label->anchorX = 0;
-    label->x = W / 2 + nick->contentWidth() * nick->xScale / 2 + 10;
+    label->x = W / 2 + std::min(nickWidth, W - 80) / 2 + 10;
     label->setFillColor(0.478f, 0.278f, 0);
   }
 

@@ -16,6 +16,7 @@
 #include "core/globals.h"
 #include "engine/paths.h"
 #include "engine/runtime.h"
+#include "engine/services/settings.h"
 #include "engine/touch.h"
 #include "social/friends/friendslist.h"
 #include "social/profile/profile.h"
@@ -292,6 +293,17 @@ TEST_F(Profile, AnIdThatIsNotANumberNamesNoFileAndAsksForNoPicture) {
   auto avatar = std::dynamic_pointer_cast<engine::Image>(h.byId("profileAvatar"));
   ASSERT_TRUE(avatar);
   EXPECT_EQ(avatar->file, "missingAvatar.png");
+}
+
+TEST_F(Profile, TheLabelledAccountShowsItsLabelBesideTheNickname) {
+  engine::settings().set("labelledAccountUdid", "G:1002");
+  engine::settings().set("labelledAccountLabel", "STAFF");
+  openOther();
+  auto label = h.byText("STAFF");
+  ASSERT_TRUE(label);
+  EXPECT_GT(test::Harness::bounds(label).xMin, test::Harness::bounds(h.byText("RedstoneRita")).xMax);
+  open("G:1003", "CreeperKeeper", 1003);
+  EXPECT_FALSE(h.has("STAFF"));
 }
 
 TEST_F(Profile, SignedOutTheMoreButtonComesWithTheSignIn) {

@@ -24,10 +24,10 @@ enum class ImageSlot { Banner, Avatar, Artwork };
 
 /// What the editor takes from the profile scene it works in.
 struct Seams {
-  std::string fetchNick;                        ///< the nickname the scene was built with
-  std::weak_ptr<engine::Group> root;            ///< the scene's root group: the upload screen goes in it
-  std::weak_ptr<engine::Group> everything;      ///< the scene's sliding group: the imported drawing goes in it
-  openGLTextfield::TextFieldPtr nicknameField;  ///< the scene's nickname field
+  std::string fetchNick;                             ///< the nickname the scene was built with
+  std::weak_ptr<engine::Group> root;                 ///< the scene's root group: the upload screen goes in it
+  std::weak_ptr<engine::Group> everything;           ///< the scene's sliding group: the imported drawing goes in it
+  openGLTextfield::TextFieldPtr nicknameField;       ///< the scene's nickname field
   std::function<void(const std::string&)> setTitle;  ///< shows a text as the toolbar title (already upper-cased)
   std::function<void()> nicknameResized;             ///< scales the nickname to fit and moves the label after it
   std::function<engine::Json(ImageSlot)> slotState;  ///< "loading", true, false or "disabled"

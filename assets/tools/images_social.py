@@ -1,5 +1,7 @@
-# The social screens' pictures: the user lists' avatar ring and mask, the platform marks, the friend buttons
-# of the lists and of the profile, and the profile's own buttons, ring, mask, status dots and placeholders.
+# The social screens' pictures: the user lists' avatar ring and mask, the friend buttons of the lists and of
+# the profile, and the profile's own buttons, ring, mask, offline dot and banner placeholder. The platform
+# marks, the online dot and the artwork placeholders are drawn with the server lists' and the running-server
+# page's pictures.
 # Run by make_images.py with its shapes and helpers in scope. The ".jpg" placeholders are written as PNG data
 # under the name the screens ask for; the image loader reads a file by its content.
 
@@ -30,17 +32,6 @@ def social_ring(size, width, colour):
     def draw(c):
         r = size / 2
         c.fill(subtract(circle(r, r, r - 0.5), circle(r, r, r - 0.5 - width)), colour)
-    return draw
-
-
-def platform_mark(kind):
-    """A rounded tile with a small device outline: apple tiles grey-blue, android tiles green."""
-    def draw(c):
-        colour = rgb("#6d7b8c") if kind == "ios" else rgb("#7cb342")
-        c.fill(rounded_box(1, 1, 21, 21, 5), colour)
-        c.fill(subtract(rounded_box(7, 4.5, 15, 17.5, 1.8), rounded_box(8.4, 6.5, 13.6, 14.5, 0.6)),
-               (1.0, 1.0, 1.0, 1.0))
-        c.fill(circle(11, 16, 0.8), (1.0, 1.0, 1.0, 1.0))
     return draw
 
 
@@ -151,8 +142,6 @@ def avatar_ring_bg(c):
 IMAGES += [
     ("mask-chat-usersList.png", 64, 64, social_mask(64)),
     ("chat-usersList-avatarBorder.png", 34, 34, social_ring(34, 1.5, rgb("#d0d4da"))),
-    ("serverlist-ios.png", 22, 22, platform_mark("ios")),
-    ("serverlist-android.png", 22, 22, platform_mark("android")),
     ("addFriend-small.png", 40, 40, small_friend_button("add", False)),
     ("addFriend-small-over.png", 40, 40, small_friend_button("add", True)),
     ("addFriend-isFriend-small.png", 40, 40, small_friend_button("friend", False)),
@@ -179,11 +168,8 @@ IMAGES += [
     ("moreBtn-over.png", 33, 33, round_button("more", True)),
     ("hostservernow.png", 200, 50, host_now_button(False)),
     ("hostservernow-over.png", 200, 50, host_now_button(True)),
-    ("profileIndicator-online.png", 9, 9, profile_dot(rgb("#2dd525"))),
     ("profileIndicator-offline.png", 9, 9, profile_dot(rgb("#be3737"))),
     ("mask-profileAvatar.png", 200, 200, social_mask(200)),
     ("profileAvatarBg.png", 110, 110, avatar_ring_bg),
     ("missingProfilePicture.jpg", 320, 85, placeholder(320, 85, rgb("#5b6b7d"), rgb("#36404d"), "")),
-    ("missingArtwork.jpg", 375, 186, placeholder(375, 186, rgb("#8a96a3"), rgb("#5b6670"), "NO SERVER ARTWORK")),
-    ("disabledArtwork.jpg", 375, 186, placeholder(375, 186, rgb("#b9bfc6"), rgb("#9aa1a9"), "ARTWORK TURNED OFF")),
 ]

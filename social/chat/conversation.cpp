@@ -396,8 +396,10 @@ void Conversation::block(const Json& record) {
 
 void Conversation::openProfile(const Json& entry) {
   if (!current()) return;
+  // Every key is pushed, an absent id as 0, so that the profile's pops leave this scene's own values on top.
+  const Json& id = json::member(entry, "id");
   creator::sceneStack::insert({{"prevScene", sceneward::getCurrScene()},
-                               {"fetchUserid", json::member(entry, "id")},
+                               {"fetchUserid", id.is_null() ? Json(0) : id},
                                {"fetchUdid", json::text(entry, "udid")},
                                {"fetchNick", json::text(entry, "nickname")}});
   creator::dispatchEvent("clearLocalTimersAndListeners");

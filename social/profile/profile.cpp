@@ -31,8 +31,10 @@
 #include "engine/timer.h"
 #include "engine/touch.h"
 #include "social/common/row_avatar.h"
+#include "social/profile/own_profile.h"
 #include "ui/menu/menu.h"
 #include "ui/menu/side_menus.h"
+#include "ui/openGLTextfield.h"
 #include "ui/scene_registry.h"
 #include "ui/sceneward.h"
 #include "ui/widgets/button.h"
@@ -88,6 +90,9 @@ struct Visit {
   engine::ObjectPtr notificationsButton;
   bool hasMoreButton = false;
   engine::GroupPtr everything;
+  openGLTextfield::TextFieldPtr nicknameField;
+  std::shared_ptr<engine::Text> labelledLabel;
+  own::EditorPtr editor;  // the own profile's editing
 
   bool current() const { return core::globals().session == session; }
   SlotState& slot(Slot s) { return slots[static_cast<int>(s)]; }
@@ -639,7 +644,7 @@ engine::ObjectPtr newProfile(const Json&) {
   banner.group = engine::newGroup(visit->bannerGroup.get());
   banner.width = W;
   banner.height = bh;
-  addPageTouch(*bannerBack, weak, [](const VisitPtr&) {});
+  addPageTouch(*bannerBack, weak, [](const VisitPtr& v) { own::openImageSheet(v->editor, own::ImageSlot::Banner); });
 
   // Avatar with its ring and the two round buttons.
   const float s = std::min(85 * g.scaleFrom320 / 100, 1.f);
@@ -647,7 +652,8 @@ engine::ObjectPtr newProfile(const Json&) {
   avatarGroup->x = W / 2;
   avatarGroup->y = bh - 10;
   avatarGroup->xScale = avatarGroup->yScale = s;
-  engine::newImageRect("profileAvatarBg.png", engine::BaseDir::Resource, 110, 110, avatarGroup.get());
+  if (auto ring = engine::newImageRect("profileAvatarBg.png", engine::BaseDir::Resource, 110, 110, avatarGroup.get()))
+    addPageTouch(*ring, weak, [](const VisitPtr& v) { own::openImageSheet(v->editor, own::ImageSlot::Avatar); });
   auto& avatar = visit->slot(Slot::Avatar);
   avatar.group = engine::newGroup(avatarGroup.get());
   avatar.width = avatar.height = 100;
@@ -707,18 +713,40 @@ engine::ObjectPtr newProfile(const Json&) {
 
   // Nickname, with the labelled account's mark beside it.
   float y = bh - 10 + 55 * s + 22;
-  auto nick = engine::newText(visit->fetchNick, W / 2, y, creator::layout::font("arialRounded"), 18, content.get());
-  nick->id = "profileNickname";
-  nick->setFillColor(g.UIDefaultTextColor);
-  creator::scaleToFit(nick, {.width = W - 80, .height = 30});
+  float nickWidth = 0;
+  if (visit->own) {
+    // A field that a tap does not open: the nickname editor opens it itself.
+    openGLTextfield::TextFieldOptions fo;
+    fo.id = "profileNickname";
+    fo.parent = content.get();
+    fo.x = 40;
+    fo.y = y - 15;
+    fo.width = W - 80;
+    fo.height = 30;
+    fo.font = creator::layout::font("arialRounded");
+    fo.size = 18;
+    fo.align = "center";
+    fo.defaultLabel = visit->fetchNick;
+    fo.defaultColor = g.UIDefaultTextColor;
+    fo.isTextfieldActivated = false;
+    visit->nicknameField = openGLTextfield::newTextField({}, fo);
+    nickWidth = visit->nicknameField->getFakeLabelTextWidth();
+  } else {
+    auto nick = engine::newText(visit->fetchNick, W / 2, y, creator::layout::font("arialRounded"), 18, content.get());
+    nick->id = "profileNickname";
+    nick->setFillColor(g.UIDefaultTextColor);
+    creator::scaleToFit(nick, {.width = W - 80, .height = 30});
+    nickWidth = nick->contentWidth() * nick->xScale;
+  }
   const std::string labelledUdid = engine::settings().getString("labelledAccountUdid");
   if (!labelledUdid.empty() && labelledUdid == visit->fetchUdid) {
     auto label = engine::newText(engine::settings().getString("labelledAccountLabel"), 0, y,
                                  creator::layout::font("regular"), 12, content.get());
     label->id = "profileLabel";
     label->anchorX = 0;
-    label->x = W / 2 + nick->contentWidth() * nick->xScale / 2 + 10;
+    label->x = W / 2 + std::min(nickWidth, W - 80) / 2 + 10;
     label->setFillColor(0.478f, 0.278f, 0);
+    visit->labelledLabel = label;
   }
 
   // Status line with its cycling dots.
@@ -827,7 +855,7 @@ engine::ObjectPtr newProfile(const Json&) {
   auto artworkBack = engine::newRect(W / 2, y + artwork.height / 2, W, artwork.height, content.get());
   artworkBack->setFillColor(0, 0, 0, 0);
   content->insert(content->indexOf(artwork.group.get()), artworkBack);
-  addPageTouch(*artworkBack, weak, [](const VisitPtr&) {});
+  addPageTouch(*artworkBack, weak, [](const VisitPtr& v) { own::openImageSheet(v->editor, own::ImageSlot::Artwork); });
   addSpinner(*artwork.group, W / 2, artwork.height / 2);
 
   // Downloads, the listeners of the upload screens, the sign-in that brings the More button.
@@ -876,6 +904,47 @@ engine::ObjectPtr newProfile(const Json&) {
     toolbar->contents->insert(menu::createLeftMenuButton(everything));
   }
   creator::makeTabBar(everything.get());
+
+  if (visit->own && visit->nicknameField) {
+    own::Seams seams;
+    seams.fetchNick = visit->fetchNick;
+    seams.root = root;
+    seams.everything = everything;
+    seams.nicknameField = visit->nicknameField;
+    std::weak_ptr<creator::Toolbar> weakToolbar = toolbar;
+    seams.setTitle = [weakToolbar](const std::string& text) {
+      if (auto t = weakToolbar.lock(); t && t->header) t->header->setLabel(text);
+    };
+    // A long nickname is drawn smaller on one line (its box widened by as much), centred where it was.
+    seams.nicknameResized = [weak, baseX = 0.f, baseY = 0.f, baseW = 0.f, baseH = 0.f]() mutable {
+      auto v = weak.lock();
+      if (!v || !v->nicknameField || !v->nicknameField->fakeLabel.text) return;
+      const float W = core::globals()._W;
+      auto& field = *v->nicknameField;
+      auto& text = *field.fakeLabel.text;
+      if (baseW == 0) {
+        baseX = text.x;
+        baseY = text.y;
+        baseW = text.width();
+        baseH = text.height();
+      }
+      const float natural = field.getFakeLabelTextWidth();
+      const float scale = natural > W - 80 ? (W - 80) / natural : 1;
+      text.setSize(baseW / scale, baseH);
+      text.xScale = text.yScale = scale;
+      text.x = baseX;
+      text.y = baseY + baseH * (1 - scale) / 2;
+      if (v->labelledLabel) v->labelledLabel->x = W / 2 + natural * scale / 2 + 10;
+    };
+    seams.slotState = [weak](own::ImageSlot s) {
+      auto v = weak.lock();
+      return v ? v->slot(static_cast<Slot>(s)).state : Json("loading");
+    };
+    seams.nicknameChanged = [weak](const std::string& nick) {
+      if (auto v = weak.lock()) v->fetchNick = nick;
+    };
+    visit->editor = own::attach(std::move(seams));
+  }
 
   menu::addSideMenus(*root, everything);
   return root;

@@ -3,6 +3,7 @@
 // every other player, and what another player posts shows in the app at its next poll.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,7 @@ class ChatEndToEnd : public ::testing::Test {
     g.nickname = "DevPlayer";
     g.userid = 1001;
     g.pmPollingTime = 1000;
+    g.isGoogleResize = false;  // avatars straight from the backend's files
     creator::sceneStack::restore();
     chat::registerChatScene();
   }
@@ -100,6 +102,11 @@ TEST_F(ChatEndToEnd, APostedMessageIsInTheNextPoll) {
   h->advance(500);
   EXPECT_TRUE(h->has("4 users connected. Tap for full list.")) << h->screenText();
   EXPECT_EQ(rowsWithText("Anyone up for a survival world tonight?"), 1);
+  int drawn = 0;
+  waitFor([&] { return ++drawn > 60; });  // the avatars come from the backend's files
+  h->advance(100);
+  const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
+  EXPECT_NE(h->screenshot(keep ? std::string(keep) + "/chat_e2e_room.png" : "chat_e2e_room.png"), "");
 
   // The app posts; its own echo shows at once.
   auto field = h->byId("chatField");

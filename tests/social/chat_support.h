@@ -52,6 +52,7 @@ class ChatScene : public AppTest {
   }
   ~ChatScene() override {
     creator::setCurrentTimeSource(nullptr);
+    creator::sceneStack::restore();  // the app state's reset leaves the scene-property stack as it is
     menu::resetMenuFrame();
     creator::resetToolbarGesture();
   }

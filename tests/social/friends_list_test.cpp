@@ -320,6 +320,27 @@ TEST_F(FriendsList, AFailedPageLeavesTheLoadingRowAndAsksNoMore) {
   EXPECT_EQ(requests("getOnlineUsers").size(), 1u);
 }
 
+// Whatever the backend sends, the list draws what it can read and never falls over.
+TEST_F(FriendsList, OddAnswersDrawWhatTheyCan) {
+  const Json answers[] = {
+      "not json",
+      Json::array({1, 2}),
+      {{"users", "nope"}, {"loadMore", "yes"}},
+      {{"users", {1, "x", Json(), Json::array()}}, {"loadMore", false}},
+      {{"users", {{{"id", 1e300}, {"nickname", 5}, {"isFriend", {{"a", 1}}}, {"status", Json::array()}}}},
+       {"loadMore", false}},
+  };
+  for (const auto& body : answers) {
+    creator::sceneStack::restore();
+    open("whoisonline");
+    answer("getOnlineUsers", body);
+    h.advance(100);
+    ASSERT_TRUE(list()) << body.dump();
+    EXPECT_FALSE(list()->rows.empty()) << body.dump();
+  }
+  EXPECT_TRUE(h.has("5")) << "the last nickname, a number, is drawn as text";
+}
+
 TEST_F(FriendsList, ScrollingNearTheEndAsksForTheNextPageOnce) {
   open("whoisonline");
   answer("getOnlineUsers", {{"users", users(30)}, {"loadMore", true}});

@@ -16,6 +16,7 @@
 #include "core/globals.h"
 #include "engine/paths.h"
 #include "engine/runtime.h"
+#include "engine/services/settings.h"
 #include "engine/touch.h"
 #include "social/friends/friendslist.h"
 #include "social/profile/profile.h"
@@ -102,6 +103,10 @@ class Profile : public test::AppTest {
     }
     http().complete(c->id, status, body);
     h.frames(1);
+  }
+  std::string imageFile(const std::string& id) {
+    auto image = std::dynamic_pointer_cast<engine::Image>(h.byId(id));
+    return image ? image->file : "";
   }
   void shot(const std::string& name) {
     const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
@@ -292,6 +297,36 @@ TEST_F(Profile, AnIdThatIsNotANumberNamesNoFileAndAsksForNoPicture) {
   auto avatar = std::dynamic_pointer_cast<engine::Image>(h.byId("profileAvatar"));
   ASSERT_TRUE(avatar);
   EXPECT_EQ(avatar->file, "missingAvatar.png");
+}
+
+TEST_F(Profile, TheLabelledAccountShowsItsLabelBesideTheNickname) {
+  engine::settings().set("labelledAccountUdid", "G:1002");
+  engine::settings().set("labelledAccountLabel", "STAFF");
+  openOther();
+  auto label = h.byText("STAFF");
+  ASSERT_TRUE(label);
+  EXPECT_GT(test::Harness::bounds(label).xMin, test::Harness::bounds(h.byText("RedstoneRita")).xMax);
+  open("G:1003", "CreeperKeeper", 1003);
+  EXPECT_FALSE(h.has("STAFF"));
+}
+
+// A profile answer that is not the record keeps the screen waiting; odd fields take their defaults.
+TEST_F(Profile, OddAnswersLeaveTheScreenUsable) {
+  openOther();
+  answer("getProfileInfo", "not json");
+  EXPECT_EQ(friendButton(), "awaiting");
+  EXPECT_TRUE(h.byId("profileStatus"));
+  open("G:1003", "CreeperKeeper", 1003);
+  answer("getProfileInfo", {{"status", 7},
+                            {"artwork", "lots"},
+                            {"friends", -5},
+                            {"favorited", 1e300},
+                            {"isFriend", Json::array()},
+                            {"isUserBlocked", "yes"}});
+  EXPECT_TRUE(h.has("Offline"));
+  EXPECT_EQ(friendButton(), "");
+  EXPECT_EQ(imageFile("profileArtwork"), "disabledArtwork.jpg");
+  EXPECT_TRUE(h.byText("0"));
 }
 
 TEST_F(Profile, SignedOutTheMoreButtonComesWithTheSignIn) {

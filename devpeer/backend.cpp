@@ -70,6 +70,22 @@ bool is_safe_relative(const std::string& rel) {
   return true;
 }
 
+// A fixture of several answers ({"byParams": [{"when": {...}, "answer": ...}, ...], "otherwise": ...}) gives the
+// first answer whose `when` fields all equal the request's parameters, else `otherwise`, so that one file can
+// serve the pages and sections of a paged list. Any other fixture is the answer itself.
+nlohmann::json pick_by_params(const nlohmann::json& fixture, const nlohmann::json& params) {
+  namespace json = engine::json;
+  if (!fixture.is_object() || !json::member(fixture, "byParams").is_array()) return fixture;
+  for (const auto& choice : json::member(fixture, "byParams")) {
+    const auto& when = json::member(choice, "when");
+    if (!when.is_object()) continue;
+    bool all = true;
+    for (const auto& [key, want] : when.items()) all = all && json::member(params, key) == want;
+    if (all) return json::member(choice, "answer");
+  }
+  return json::member(fixture, "otherwise");
+}
+
 }  // namespace
 
 BackendCore::BackendCore(BackendOptions options)
@@ -117,7 +133,7 @@ HttpReply BackendCore::handle(const std::string& method, const std::string& targ
         if (auto chat = chat_room_->answer(env.name, rec.params)) return reply_from_text(200, *chat);
       }
     }
-    return answer_for(env.name, "Success");
+    return answer_for(env.name, "Success", rec.params);
   }
 
   if (method == "GET" && starts_with(path, "/pelloway/")) {
@@ -141,7 +157,7 @@ HttpReply BackendCore::handle(const std::string& method, const std::string& targ
   return plain(404, "Not found");
 }
 
-HttpReply BackendCore::answer_for(const std::string& name, const char* fallback_body) {
+HttpReply BackendCore::answer_for(const std::string& name, const char* fallback_body, const nlohmann::json& params) {
   {
     std::lock_guard lock(mutex_);
     if (auto it = answers_.find(name); it != answers_.end()) return reply_from_text(it->second.status, it->second.body);
@@ -159,6 +175,7 @@ HttpReply BackendCore::answer_for(const std::string& name, const char* fallback_
     say("fixture " + file.string() + " is not valid JSON");
     return plain(500, "Broken fixture");
   }
+  value = pick_by_params(value, params);
   if (value.is_string()) return plain(200, value.get<std::string>());
   return HttpReply{200, "application/json", value.dump()};
 }

@@ -93,7 +93,9 @@ class BackendCore {
   HttpReply handle_upload(const std::map<std::string, std::string>& headers, const std::string& body);
 
  private:
-  HttpReply answer_for(const std::string& name, const char* fallback_body);
+  /// The answer to the request `name` with `params`: a set answer, else its fixture, else `fallback_body`.
+  HttpReply answer_for(const std::string& name, const char* fallback_body,
+                       const nlohmann::json& params = nlohmann::json::object());
   HttpReply serve_file(const std::string& relative);
   void record(RecordedRequest request);
   void say(const std::string& line) const;

@@ -37,6 +37,7 @@ using engine::Json;
 
 constexpr float kLeftSpacing = 10;
 constexpr float kDeleteWidth = 60;
+constexpr float kAvatarX = 33;
 constexpr double kSlideMs = 200;
 const engine::Color kLineGrey{0.890f, 0.890f, 0.890f, 1};
 const engine::Color kUnreadGreen{0.929f, 0.988f, 0.929f, 1};
@@ -117,12 +118,21 @@ engine::GroupPtr contentOf(const widgets::RowPtr& row) {
 }
 
 void slideContent(const widgets::RowPtr& row, float x) {
-  if (auto content = contentOf(row)) {
+  if (!row->view) return;
+  for (const auto& child : row->view->children()) {
+    float to = 0;
+    if (child->id == "sessionContent") {
+      to = x;
+    } else if (child->id == "rowAvatar") {
+      to = kAvatarX + x;
+    } else {
+      continue;
+    }
     engine::TweenParams p;
     p.time = kSlideMs;
-    p.x = x;
+    p.x = to;
     p.transition = engine::easing::outQuad;
-    transitions::to(content, p);
+    transitions::to(child, p);
   }
 }
 
@@ -220,11 +230,7 @@ void renderSession(const VisitPtr& v, const widgets::RowEvent& e) {
   auto bg = engine::newRect(g._W / 2, kSessionRowHeight / 2, g._W, kSessionRowHeight, content.get());
   bg->id = "sessionBackground";
   bg->setFillColor(json::boolean(d, "newMessage", false) ? kUnreadGreen : engine::Color{1, 1, 1, 1});
-  social::common::RowAvatarLook look;
-  look.x = 33;
-  look.y = kSessionRowHeight / 2;
-  social::common::drawRowAvatar(row, *content, look, v->session);
-  const float textX = 33 + 17 + kLeftSpacing;
+  const float textX = kAvatarX + 17 + kLeftSpacing;
   auto nick = engine::newText(json::text(d, "nickname"), textX, 6, font("bold"), 14, content.get());
   nick->anchorX = 0;
   nick->anchorY = 0;
@@ -246,6 +252,11 @@ void renderSession(const VisitPtr& v, const widgets::RowEvent& e) {
   }
   const Json& bottom = json::member(d, "bottomLine");
   bottomLine(*content, bottom == true ? 0 : kLeftSpacing);
+  // The avatar hangs in the row's view itself, where its download finds it, and slides with the content.
+  social::common::RowAvatarLook look;
+  look.x = kAvatarX + content->x;
+  look.y = kSessionRowHeight / 2;
+  social::common::drawRowAvatar(row, *e.view, look, v->session);
 }
 
 void onSessionTouch(const VisitPtr& v, const widgets::RowEvent& e) {

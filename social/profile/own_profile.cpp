@@ -95,7 +95,6 @@ std::string upper(std::string text) {
   return text;
 }
 
-
 void busy(bool on) { engine::native().setActivityIndicator(on); }
 
 }  // namespace
@@ -272,6 +271,12 @@ class Editor : public std::enable_shared_from_this<Editor> {
   void finish(const std::string& text) {
     if (!current()) return;
     if (seams.nicknameResized) seams.nicknameResized();
+    // The label may have been drawn smaller meanwhile: the mark follows its end.
+    if (mark && field()) {
+      const engine::Point end = textEnd(field()->fakeLabel.label);
+      mark->x = end.x + 5 + mark->width() / 2;
+      mark->y = end.y;
+    }
     // An edit finished while its check is pending does nothing: the answer's "checkedNickname" finishes it.
     if (fieldOpen() || (check == Check::Neutral && !blank(text))) return;
     if (check == Check::Taken) {

@@ -339,3 +339,35 @@ TEST_F(ChatConversation, ReportAndBlockRemoveOnlyWhatTheirAnswerSays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChatConversation, LeavingSlidesBackTheWayTheConversationCameIn) {
+  struct Case {
+    std::string prevScene;
+    bool sideways;  // "toRightNew" slides the leaving scene right, "toBottom" down
+  } cases[] = {{"pmmessages", true}, {"profile", false}, {"friendslist", false}};
+  for (const auto& c : cases) {
+    creator::sceneStack::restore();
+    openPM(c.prevScene);
+    answer("initPM", {{"success", true}, {"messages", Json::array()}, {"lastMsgID", 0}, {"newPMs", Json::array()}});
+    h.advance(500);
+    auto listBefore = h.byId("chatList");
+    ASSERT_TRUE(listBefore);
+    const auto rest = test::Harness::bounds(listBefore);
+    h.tap(h.byId("chatBack"));
+    h.advance(120);
+    const auto moving = test::Harness::bounds(listBefore);
+    if (c.sideways) {
+      EXPECT_GT(moving.xMin, rest.xMin + 5) << c.prevScene;
+      EXPECT_NEAR(moving.yMin, rest.yMin, 1) << c.prevScene;
+    } else {
+      EXPECT_GT(moving.yMin, rest.yMin + 5) << c.prevScene;
+      EXPECT_NEAR(moving.xMin, rest.xMin, 1) << c.prevScene;
+    }
+    h.advance(1000);
+    EXPECT_EQ(sceneward::getCurrScene(), c.prevScene);
+  }
+}
+
+}  // namespace

@@ -211,3 +211,34 @@ TEST_F(ChatScreen, ASwipeOverAMessageOpensNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChatScreen, ANewMessageScrollsOnlyWhenTheEndIsNear) {
+  Json many = Json::array();
+  for (int i = 1; i <= 30; ++i) many.push_back(roomMessage(i, i % 2 ? "G:a" : "G:b", "U", "line " + std::to_string(i)));
+  connectRoom(Json::array({user("G:a", "Ann", 2)}), many, 30);
+  auto l = list();
+  ASSERT_TRUE(l);
+  const float atEnd = l->getContentPosition();
+  EXPECT_LT(atEnd, 0) << "the opening scrolls to the end";
+
+  // Near the end, a polled message brings the view along.
+  while (pending("updateChatRoom") == 0) h.advance(100);
+  answer("updateChatRoom",
+         {{"messages", {roomMessage(31, "G:a", "Ann", "news")}}, {"users", Json::array({user("G:a", "Ann", 2)})}});
+  h.advance(600);
+  EXPECT_LT(l->getContentPosition(), atEnd);
+
+  // Read back up to the top: the next message leaves the view where it is.
+  l->scrollToY(l->topPadding);
+  h.advance(100);
+  const float reading = l->getContentPosition();
+  while (pending("updateChatRoom") == 0) h.advance(100);
+  answer("updateChatRoom",
+         {{"messages", {roomMessage(32, "G:a", "Ann", "more news")}}, {"users", Json::array({user("G:a", "Ann", 2)})}});
+  h.advance(600);
+  EXPECT_FLOAT_EQ(l->getContentPosition(), reading);
+}
+
+}  // namespace

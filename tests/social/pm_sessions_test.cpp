@@ -125,6 +125,21 @@ TEST_F(PmSessions, RowsShowTheAgeAndTheCutLastMessage) {
   shot("pm_sessions.png");
 }
 
+TEST_F(PmSessions, AFinishedAvatarDownloadReplacesTheSpinnerInTheDrawnRow) {
+  open();
+  answer("getSessions", {{"sessions", {session("G:a", "Ann", 1, 90)}}, {"loadMore", false}});
+  h.advance(50);
+  EXPECT_TRUE(h.byId("rowAvatarSpinner"));
+  auto call = http().pendingWithUrl("/pelloway/avatars/1/1.jpg?t=");
+  ASSERT_TRUE(call) << "the avatar comes from the partner's userid folder";
+  http().complete(call->id, 404);
+  h.advance(50);
+  EXPECT_FALSE(h.byId("rowAvatarSpinner"));
+  EXPECT_TRUE(h.byId("rowAvatarImage")) << "the fallback picture";
+  EXPECT_EQ(rowOf("Ann")->data["hasDownloaded"], true);
+  EXPECT_EQ(rowOf("Ann")->data["hasAvatar"], false);
+}
+
 TEST_F(PmSessions, SwipesShowAndHideTheDeleteButtonWhichRemovesTheSession) {
   open();
   answer("getSessions", {{"sessions", {session("G:a", "Ann", 1, 90)}}, {"loadMore", false}});

@@ -108,18 +108,25 @@ class PersonalEndToEnd : public ::testing::Test {
   }
 
   // Opens a left-menu entry by its label.
-  void openFromMenu(const std::string& label) {
-    auto button = h->byId("leftMenuButton");
-    ASSERT_TRUE(button) << h->screenText();
-    h->tap(button);
-    h->advance(1200);
-    if (h->byId("leftMenuHint")) {  // the menu's hint of the first opening goes with a tap
-      h->tap(core::globals()._W / 2, core::globals()._H / 2);
-      h->advance(600);
+  // Opens the list from its left-menu entry and waits for its title. The menu is tried again when the tap found
+  // it still closed: the peers answer in real time, so the frame after a long fling may not be the one the
+  // menu slid open in.
+  void openFromMenu(const std::string& label, const std::string& title) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      auto button = h->byId("leftMenuButton");
+      ASSERT_TRUE(button) << h->screenText();
+      h->tap(button);
+      h->advance(1200);
+      if (h->byId("leftMenuHint")) {  // the menu's hint of the first opening goes with a tap
+        h->tap(core::globals()._W / 2, core::globals()._H / 2);
+        h->advance(600);
+      }
+      h->tap(label);
+      h->advance(900);
+      if (waitFor([&] { return h->has(title); })) break;
     }
-    h->tap(label);
-    h->advance(900);
     ASSERT_EQ(sceneward::getCurrScene(), servers::personal::kPersonalServersScene);
+    ASSERT_TRUE(h->has(title)) << h->screenText();
   }
 
   int pagesAsked(const std::string& section) {
@@ -146,8 +153,7 @@ TEST_F(PersonalEndToEnd, BothListsFromTheLeftMenuWithTheLiveHost) {
   startApp();
   ASSERT_TRUE(waitFor([] { return core::globals().serversCurrentlyHosted.size() == 1; }));
 
-  openFromMenu("Recently played");
-  EXPECT_TRUE(h->has("Recently played servers"));
+  openFromMenu("Recently played", "Recently played servers");
   ASSERT_TRUE(waitFor([&] { return h->byText("DevHost's server") && h->byText("Brickwright's server"); }))
       << h->screenText();
   EXPECT_TRUE(h->has("1/4 ONLINE")) << "the scripted host's room is live: " << h->screenText();
@@ -165,8 +171,7 @@ TEST_F(PersonalEndToEnd, BothListsFromTheLeftMenuWithTheLiveHost) {
   ASSERT_TRUE(waitFor([&] { return h->byText("Mossy's server") != nullptr; })) << h->screenText();
   EXPECT_EQ(pagesAsked("recentlyPlayed"), 2);
 
-  openFromMenu("Favorited");
-  EXPECT_TRUE(h->has("Favorited servers"));
+  openFromMenu("Favorited", "Favorited servers");
   ASSERT_TRUE(waitFor([&] { return h->byText("DevHost's server") && h->byText("Brickwright's server"); }))
       << h->screenText();
   h->advance(600);

@@ -60,7 +60,7 @@ void placeAvatar(engine::Group& group, const Json& data, const RowAvatarLook& lo
 
 void startDownload(const widgets::RowPtr& row, const RowAvatarLook& look, int64_t session) {
   const std::string file = json::string(row->data, "avatarPath");
-  const std::string url = avatarUrl(json::member(row->data, "id"), look.pixels);
+  const std::string url = avatarUrl(json::member(row->data, look.idField), look.pixels);
   if (url.empty() || !engine::isPlainFileName(file)) {
     // Nothing that may become part of a path: the fallback picture, and no download.
     row->data["hasDownloaded"] = true;
@@ -109,9 +109,9 @@ std::string avatarUrl(const Json& id, int pixels) {
   return resizedImageUrl(direct, pixels, pixels);
 }
 
-void addAvatarFields(Json& entry, const std::string& place) {
+void addAvatarFields(Json& entry, const std::string& place, const std::string& idField) {
   if (!entry.is_object()) entry = Json::object();
-  auto folder = folderId(json::member(entry, "id"));
+  auto folder = folderId(json::member(entry, idField));
   entry["hasAvatar"] = false;
   entry["avatarDir"] = "temporary";
   entry["avatarPath"] = folder ? "av-" + place + "-" + *folder + "-" + nowSeconds() + ".jpg" : "";

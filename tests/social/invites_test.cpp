@@ -14,6 +14,7 @@
 #include "core/creator/builders/toolbar.h"
 #include "core/creator/event_bus.h"
 #include "core/creator/scene_stack.h"
+#include "core/creator/text.h"
 #include "core/globals.h"
 #include "engine/paths.h"
 #include "servers/instant_fixture.h"
@@ -186,6 +187,13 @@ TEST_F(InviteList, TheFirstLiveInvitationOfAHostShowsItsRoomAndLaterOnesShowOffl
   auto connection = std::dynamic_pointer_cast<engine::Image>(h.byId("inviteConnectionMark"));
   ASSERT_TRUE(connection);
   EXPECT_EQ(connection->file, "serverlist-3g-white.png");
+  // The first inviter's avatar arrives (a picture of the development backend's); the others fail.
+  std::ifstream picture(engine::sourceDir() + "/devpeer/fixtures/files/avatars/1002/1002.jpg", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(picture)), std::istreambuf_iterator<char>());
+  for (const auto* c : http().pending())
+    if (c->request.downloadTo && c->request.downloadTo->filename.rfind("av-invites-101-", 0) == 0)
+      http().complete(c->id, 200, bytes);
+  while (auto* c = http().pendingWithUrl("/pelloway/avatars/10")) http().complete(c->id, 404);
   h.advance(300);
   shot("invites_list.png");
 
@@ -336,6 +344,46 @@ TEST_F(InviteList, MarkAllReadClearsEveryUnreadRowOnSuccessOnly) {
   h.tap(h.byId("checkAllInvites"));
   answer("checkAllInvitesAsViewed", "", 500);
   EXPECT_FALSE(native().activityIndicator()) << "a failure hides the indicator";
+}
+
+TEST_F(InviteList, AnAvatarIsFetchedByAWholeNumberUseridOnlyAndAFailureShowsTheFallback) {
+  creator::setCurrentTimeSource([] { return 1700000000.0; });
+  open();
+  Json odd = invite(2, "2", false);
+  odd["userid"] = "../1";
+  page(Json::array({invite(1, "1", false), odd}), false);
+  EXPECT_EQ(json::text(list()->rowAt(2)->data, "avatarPath"), "av-invites-101-1700000000.jpg");
+  int avatarFetches = 0;
+  for (const auto* c : http().pending())
+    avatarFetches += c->request.downloadTo && c->request.downloadTo->filename.rfind("av-invites-", 0) == 0;
+  ASSERT_EQ(avatarFetches, 1) << "nothing is fetched for an id that is not a whole number";
+  const auto* call = http().pendingWithUrl("/pelloway/avatars/101/101.jpg?t=1700000000");
+  ASSERT_TRUE(call);
+  ASSERT_TRUE(call->request.downloadTo);
+  EXPECT_EQ(call->request.downloadTo->filename, "av-invites-101-1700000000.jpg");
+  http().complete(call->id, 404);
+  h.frames(2);
+  std::vector<std::string> pictures;
+  for (const auto& o : h.allById("rowAvatarImage"))
+    if (auto image = std::dynamic_pointer_cast<engine::Image>(o)) pictures.push_back(image->file);
+  EXPECT_EQ(pictures, (std::vector<std::string>{"missingAvatar-small.png", "missingAvatar-small.png"}));
+  creator::setCurrentTimeSource(nullptr);
+}
+
+TEST_F(InviteList, OpenedOnTopTheBackButtonPopsWhatTheOpenerPushed) {
+  creator::sceneStack::insert(
+      {{"prevScene", "profile"}, {"searchString", "x"}, {"isSearchActive", true}, {"section", "invites"}});
+  sceneward::changeScene(inv::kInvitesScene, "overFromRightNew");
+  h.advance(500);
+  EXPECT_EQ(sent("getInvites", 0)["searchString"], "x");
+  h.tap(h.byId("invitesBack"));
+  h.advance(600);
+  EXPECT_EQ(sceneward::getCurrScene(), "profile");
+  const Json props = creator::getSceneProperties();
+  EXPECT_FALSE(props.contains("prevScene"));
+  EXPECT_EQ(props["searchString"], "");
+  EXPECT_EQ(props["isSearchActive"], false);
+  EXPECT_EQ(props["section"], "home");
 }
 
 TEST_F(InviteList, TheDevelopmentBackendsAnswersFillTheList) {

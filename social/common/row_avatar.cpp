@@ -37,7 +37,8 @@ void deleteTemporary(const std::string& file) {
 }
 
 // Puts the picture the entry has (downloaded or fallback) into the avatar group, in place of the spinner.
-void placeAvatar(engine::Group& group, const Json& data, const RowAvatarLook& look) {
+void placeAvatar(const engine::GroupPtr& groupPtr, const Json& data, const RowAvatarLook& look) {
+  engine::Group& group = *groupPtr;
   while (group.numChildren() > 0) engine::remove(group.at(group.numChildren() - 1));
   std::shared_ptr<engine::Image> image;
   const std::string path = json::string(data, "avatarPath");
@@ -56,6 +57,7 @@ void placeAvatar(engine::Group& group, const Json& data, const RowAvatarLook& lo
             engine::newImageRect(look.border, engine::BaseDir::Resource, look.borderSize, look.borderSize, &group))
       border->id = "rowAvatarBorder";
   }
+  if (look.onPlaced) look.onPlaced(groupPtr);
 }
 
 void startDownload(const widgets::RowPtr& row, const RowAvatarLook& look, int64_t session) {
@@ -84,7 +86,7 @@ void startDownload(const widgets::RowPtr& row, const RowAvatarLook& look, int64_
     if (!row->view || row->view->isRemoved()) return;
     for (auto& child : row->view->children()) {
       if (child->id != "rowAvatar") continue;
-      if (auto group = std::dynamic_pointer_cast<engine::Group>(child)) placeAvatar(*group, row->data, look);
+      if (auto group = std::dynamic_pointer_cast<engine::Group>(child)) placeAvatar(group, row->data, look);
     }
   };
   engine::http().request(std::move(req));
@@ -128,12 +130,12 @@ engine::GroupPtr drawRowAvatar(const widgets::RowPtr& row, engine::Group& view, 
   if (!row) return group;
   const bool ready = json::boolean(row->data, "hasAvatar", false) || json::boolean(row->data, "hasDownloaded", false);
   if (ready) {
-    placeAvatar(*group, row->data, look);
+    placeAvatar(group, row->data, look);
     return group;
   }
   if (!json::boolean(row->data, "isDownloading", false)) startDownload(row, look, session);
   if (json::boolean(row->data, "hasDownloaded", false)) {
-    placeAvatar(*group, row->data, look);
+    placeAvatar(group, row->data, look);
     return group;
   }
   creator::SpriteOptions o;

@@ -3,6 +3,7 @@
 // flags (`hasAvatar`, `avatarDir`, `avatarPath`, `hasDownloaded`, `isDownloading`), so a row that scrolls out
 // of the render window and back draws what it had and never downloads twice in one visit.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/display.h"
@@ -35,6 +36,8 @@ struct RowAvatarLook {
   std::string missing = "missingAvatar-small.png";  ///< from the app's resources
   int pixels = 64;                                  ///< asked of the resizing proxy
   std::string idField = "id";                       ///< the entry's field holding the user's id
+  /// Called each time the picture (downloaded or fallback) is put in the avatar's group, e.g. to fade it in.
+  std::function<void(const engine::GroupPtr& avatar)> onPlaced;
 };
 
 /// Draws the avatar of `row` into `view`: the downloaded file, the fallback picture, or a dark spinner while

@@ -280,13 +280,14 @@ void renderInvite(const std::weak_ptr<Visit>& weak, const widgets::RowEvent& e) 
   look.border = "";
   look.pixels = 2 * static_cast<int>(kAvatarSize);
   look.idField = "userid";
-  const bool ready = json::boolean(row->data, "hasAvatar", false) || json::boolean(row->data, "hasDownloaded", false);
-  auto avatar = social::common::drawRowAvatar(row, *e.view, look, visit->session);
-  if (ready && !json::boolean(row->data, "hasAnimatedAvatar", false)) {
+  // The avatar fades in the first time it is drawn, whether it was at hand or has just arrived.
+  look.onPlaced = [row](const engine::GroupPtr& avatar) {
+    if (json::boolean(row->data, "hasAnimatedAvatar", false)) return;
     row->data["hasAnimatedAvatar"] = true;
     avatar->alpha = 0;
     transitions::to(avatar, {.time = kAvatarFadeMs, .transition = engine::easing::outQuad, .alpha = 1.f});
-  }
+  };
+  social::common::drawRowAvatar(row, *e.view, look, visit->session);
 
   auto title = leftText("You have received an invitation.", textX, kTitleTop, g.fonts.bold, 15, texts.get());
   title->anchorY = 0;

@@ -194,7 +194,12 @@ TEST_F(InviteList, TheFirstLiveInvitationOfAHostShowsItsRoomAndLaterOnesShowOffl
     if (c->request.downloadTo && c->request.downloadTo->filename.rfind("av-invites-101-", 0) == 0)
       http().complete(c->id, 200, bytes);
   while (auto* c = http().pendingWithUrl("/pelloway/avatars/10")) http().complete(c->id, 404);
+  h.frames(1);
+  auto avatar = h.byId("rowAvatar");
+  ASSERT_TRUE(avatar);
+  EXPECT_LT(avatar->alpha, 1) << "an avatar that has just arrived fades in";
   h.advance(300);
+  EXPECT_EQ(avatar->alpha, 1);
   shot("invites_list.png");
 
   // The host closes the room: the pill follows, the name stays as it arrived.

@@ -37,7 +37,8 @@ void deleteTemporary(const std::string& file) {
 }
 
 // Puts the picture the entry has (downloaded or fallback) into the avatar group, in place of the spinner.
-void placeAvatar(engine::Group& group, const Json& data, const RowAvatarLook& look) {
+void placeAvatar(const engine::GroupPtr& groupPtr, const Json& data, const RowAvatarLook& look) {
+  engine::Group& group = *groupPtr;
   while (group.numChildren() > 0) engine::remove(group.at(group.numChildren() - 1));
   std::shared_ptr<engine::Image> image;
   const std::string path = json::string(data, "avatarPath");
@@ -56,11 +57,12 @@ void placeAvatar(engine::Group& group, const Json& data, const RowAvatarLook& lo
             engine::newImageRect(look.border, engine::BaseDir::Resource, look.borderSize, look.borderSize, &group))
       border->id = "rowAvatarBorder";
   }
+  if (look.onPlaced) look.onPlaced(groupPtr);
 }
 
 void startDownload(const widgets::RowPtr& row, const RowAvatarLook& look, int64_t session) {
   const std::string file = json::string(row->data, "avatarPath");
-  const std::string url = avatarUrl(json::member(row->data, "id"), look.pixels);
+  const std::string url = avatarUrl(json::member(row->data, look.idField), look.pixels);
   if (url.empty() || !engine::isPlainFileName(file)) {
     // Nothing that may become part of a path: the fallback picture, and no download.
     row->data["hasDownloaded"] = true;
@@ -84,7 +86,7 @@ void startDownload(const widgets::RowPtr& row, const RowAvatarLook& look, int64_
     if (!row->view || row->view->isRemoved()) return;
     for (auto& child : row->view->children()) {
       if (child->id != "rowAvatar") continue;
-      if (auto group = std::dynamic_pointer_cast<engine::Group>(child)) placeAvatar(*group, row->data, look);
+      if (auto group = std::dynamic_pointer_cast<engine::Group>(child)) placeAvatar(group, row->data, look);
     }
   };
   engine::http().request(std::move(req));
@@ -109,9 +111,9 @@ std::string avatarUrl(const Json& id, int pixels) {
   return resizedImageUrl(direct, pixels, pixels);
 }
 
-void addAvatarFields(Json& entry, const std::string& place) {
+void addAvatarFields(Json& entry, const std::string& place, const std::string& idField) {
   if (!entry.is_object()) entry = Json::object();
-  auto folder = folderId(json::member(entry, "id"));
+  auto folder = folderId(json::member(entry, idField));
   entry["hasAvatar"] = false;
   entry["avatarDir"] = "temporary";
   entry["avatarPath"] = folder ? "av-" + place + "-" + *folder + "-" + nowSeconds() + ".jpg" : "";
@@ -128,12 +130,12 @@ engine::GroupPtr drawRowAvatar(const widgets::RowPtr& row, engine::Group& view, 
   if (!row) return group;
   const bool ready = json::boolean(row->data, "hasAvatar", false) || json::boolean(row->data, "hasDownloaded", false);
   if (ready) {
-    placeAvatar(*group, row->data, look);
+    placeAvatar(group, row->data, look);
     return group;
   }
   if (!json::boolean(row->data, "isDownloading", false)) startDownload(row, look, session);
   if (json::boolean(row->data, "hasDownloaded", false)) {
-    placeAvatar(*group, row->data, look);
+    placeAvatar(group, row->data, look);
     return group;
   }
   creator::SpriteOptions o;

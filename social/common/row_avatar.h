@@ -3,6 +3,7 @@
 // flags (`hasAvatar`, `avatarDir`, `avatarPath`, `hasDownloaded`, `isDownloading`), so a row that scrolls out
 // of the render window and back draws what it had and never downloads twice in one visit.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/display.h"
@@ -21,7 +22,8 @@ std::string avatarUrl(const engine::Json& id, int pixels);
 
 /// Adds the avatar's progress fields to a user entry; the cache file is "av-<place>-<id>-<now>.jpg" in the
 /// temporary directory, or "" (the fallback picture, nothing downloaded) when the id is not a whole number.
-void addAvatarFields(engine::Json& entry, const std::string& place);
+/// `idField` names the entry's field that holds the user's id (an invitation keeps it in "userid").
+void addAvatarFields(engine::Json& entry, const std::string& place, const std::string& idField = "id");
 
 /// How a row draws its avatar.
 struct RowAvatarLook {
@@ -33,6 +35,9 @@ struct RowAvatarLook {
   float borderSize = 34;
   std::string missing = "missingAvatar-small.png";  ///< from the app's resources
   int pixels = 64;                                  ///< asked of the resizing proxy
+  std::string idField = "id";                       ///< the entry's field holding the user's id
+  /// Called each time the picture (downloaded or fallback) is put in the avatar's group, e.g. to fade it in.
+  std::function<void(const engine::GroupPtr& avatar)> onPlaced;
 };
 
 /// Draws the avatar of `row` into `view`: the downloaded file, the fallback picture, or a dark spinner while

@@ -20,15 +20,11 @@
 #include "engine/services/files.h"
 #include "engine/services/native.h"
 #include "engine/timer.h"
+#include "social/avatar/brindlewickavatarmodule.h"
 #include "social/chat/conversation.h"
 #include "social/profile/profile.h"
 #include "ui/menu/left_menu.h"
 #include "ui/upload/image_upload.h"
-
-#if __has_include("social/avatar/brindlewickavatarmodule.h")
-#include "social/avatar/brindlewickavatarmodule.h"
-#define ZONDREL_HAS_PIXEL_AVATARS 1
-#endif
 
 namespace profile::own {
 
@@ -490,17 +486,10 @@ class Editor : public std::enable_shared_from_this<Editor> {
     if (!everything) return;
     const auto& g = core::globals();
     const float cell = std::floor(g._W / 8);
-#ifdef ZONDREL_HAS_PIXEL_AVATARS
     brindlewickavatarmodule::AvatarOptions ao;
     ao.avatar = code;
     ao.scale = cell;
     engine::ObjectPtr drawing = brindlewickavatarmodule::makeAvatar(ao);
-#else
-    (void)code;
-    auto square = engine::newRect(0, 0, 8 * cell, 8 * cell);
-    square->setFillColor(0.6f, 0.6f, 0.6f);
-    engine::ObjectPtr drawing = square;
-#endif
     if (!drawing) return;
     everything->insert(drawing);
     drawing->x = g._W / 2;

@@ -149,6 +149,28 @@ TEST_F(ImageUploadTest, SavesTheFramedPartAtFullSizeAndSendsTheHeaders) {
   EXPECT_NEAR(photo().height(), kFrame, 0.05f);
 }
 
+// Headless, nothing is drawn before "set": the capture must still find the photo, so the picked file goes only
+// after it.
+TEST_F(ImageUploadTest, APhotoNotDrawnBeforeSetIsStillCaptured) {
+  openAvatar(900, 300);
+  pressSet();
+  EXPECT_FALSE(engine::files::exists("au1-upload.jpg", BaseDir::Temporary));
+  const auto* call = http().last();
+  ASSERT_NE(call, nullptr);
+  SDL_Surface* img = IMG_Load_RW(SDL_RWFromConstMem(call->uploaded.data(), int(call->uploaded.size())), 1);
+  ASSERT_NE(img, nullptr);
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGBA32, 0);
+  ASSERT_NE(rgb, nullptr);
+  const auto* left = static_cast<const Uint8*>(rgb->pixels) + 512 * rgb->pitch + 3 * 4;
+  const auto* right = static_cast<const Uint8*>(rgb->pixels) + 512 * rgb->pitch + 1020 * 4;
+  EXPECT_GT(left[0], 150);
+  EXPECT_LT(left[2], 90);
+  EXPECT_GT(right[2], 150);
+  EXPECT_LT(right[0], 90);
+  SDL_FreeSurface(rgb);
+  SDL_FreeSurface(img);
+}
+
 TEST_F(ImageUploadTest, AnswersDecideAndTheSavedFileIsAlwaysDeleted) {
   struct Case {
     int status;  // -1: no answer (time-out or refused)

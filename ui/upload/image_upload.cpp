@@ -183,7 +183,6 @@ void onSet(const ScreenPtr& s) {
   auto photo = s->photo.lock();
   auto front = s->front.lock();
   if (!group || !photo || !front || s->leaving) return;
-  deletePicked(*s);
   const float ps = engine::rt().screen().pixelScale;
   const float unit = 1 / ps;  // one device pixel in content units
   auto box = engine::newContainer(s->savedSize.width * unit, s->savedSize.height * unit, group.get());
@@ -217,6 +216,8 @@ void onSet(const ScreenPtr& s) {
       front->insert(0, photo);
     }
     if (box) engine::remove(box);
+    // The picked file goes only now: a picture the renderer has not drawn yet is read from it by the capture.
+    deletePicked(*s);
     if (!saved) {
       // Nothing to send: answered as a failed upload, so the screen stays usable.
       onAnswer(s, alertId, false);

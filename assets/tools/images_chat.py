@@ -1,5 +1,5 @@
-# The chat's pictures: the round avatar mask and ring of the message rows, the toolbar's return chevron, and the
-# sessions list's compose button and delete cross. Run by make_images.py with its shapes and helpers in scope.
+# The chat's pictures: the round avatar mask and ring of the message rows, and the sessions list's compose
+# button and delete cross (the return chevron is images_extras.py's). Run by make_images.py with its helpers.
 
 
 def chat_avatar_mask(c):
@@ -12,14 +12,6 @@ def chat_avatar_border(c):
     """A white ring with a faint grey edge, 44 across, framing the 40-unit avatar."""
     c.fill(subtract(circle(22, 22, 21.8), circle(22, 22, 19.8)), (0.86, 0.86, 0.86, 1.0))
     c.fill(subtract(circle(22, 22, 21.0), circle(22, 22, 20.0)), (1.0, 1.0, 1.0, 1.0))
-
-
-def return_button(alpha):
-    """A chevron pointing down, white on the toolbar: the way back from a screen that came up from below."""
-    def draw(c):
-        c.fill(capsule(12, 16, 20, 24, 1.6), (1.0, 1.0, 1.0, alpha))
-        c.fill(capsule(20, 24, 28, 16, 1.6), (1.0, 1.0, 1.0, alpha))
-    return draw
 
 
 def compose_button(alpha):
@@ -41,8 +33,6 @@ def delete_cross(c):
 IMAGES += [
     ("mask-chatAvatar.png", 80, 80, chat_avatar_mask),
     ("chat-avatarBorder.png", 44, 44, chat_avatar_border),
-    ("return.png", 40, 40, return_button(1.0)),
-    ("return-over.png", 40, 40, return_button(0.5)),
     ("composeNewMessageBtn.png", 36, 36, compose_button(1.0)),
     ("composeNewMessageBtn-over.png", 36, 36, compose_button(0.5)),
     ("hostnewserver-deletecross.png", 14, 14, delete_cross),

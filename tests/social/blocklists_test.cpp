@@ -32,7 +32,7 @@ Json user(int id, const std::string& nickname, const std::string& inGame = "") {
       {"id", id}, {"udid", "G:" + std::to_string(id)}, {"nickname", nickname}, {"inGameNameOfUserWhenBanned", inGame}};
 }
 
-using test::social::fixture;
+using test::socialscreens::fixture;
 
 TEST(BlockedUsersSearch, MatchesPlainTextWithoutCaseAndKeepsEveryOtherByte) {
   struct Case {
@@ -53,7 +53,7 @@ TEST(BlockedUsersSearch, MatchesPlainTextWithoutCaseAndKeepsEveryOtherByte) {
     EXPECT_EQ(social::nicknameMatches(c.nickname, c.search), c.passes) << c.nickname << " / " << c.search;
 }
 
-class BlockedUsers : public test::social::SocialScreenTest {
+class BlockedUsers : public test::socialscreens::SocialScreenTest {
  protected:
   BlockedUsers() {
     auto& g = core::globals();

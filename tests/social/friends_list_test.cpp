@@ -39,7 +39,7 @@ Json users(int n, int firstId = 2000) {
   return out;
 }
 
-class FriendsList : public test::social::SocialScreenTest {
+class FriendsList : public test::socialscreens::SocialScreenTest {
  protected:
   FriendsList() {
     core::globals().isGoogleResize = false;

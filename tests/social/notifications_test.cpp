@@ -38,7 +38,7 @@ Json filters() {
   return Json::array({{{"label", "Invites"}, {"state", "off"}, {"key", "i"}}, {{"label", "News"}, {"state", "on"}}});
 }
 
-using test::social::fixture;
+using test::socialscreens::fixture;
 
 TEST(NoticeRows, TheIconComesOnlyFromAPlainBundledKind) {
   struct Case {
@@ -65,7 +65,7 @@ TEST(NoticeRows, DatesAndMessagesReadAsTheListShowsThem) {
   EXPECT_EQ(social::noticeMessage("Swipe to join"), "Swipe to join");
 }
 
-class NotificationList : public test::social::SocialScreenTest {
+class NotificationList : public test::socialscreens::SocialScreenTest {
  protected:
   NotificationList() {
     creator::setCurrentTimeSource([] { return kNow; });

@@ -36,7 +36,7 @@ Json info(const Json& isFriend, const std::string& status = "online", const Json
           {"isFriend", isFriend}, {"isUserBlocked", false}, {"isUserBanned", false}, {"notifications", 0}};
 }
 
-class Profile : public test::social::SocialScreenTest {
+class Profile : public test::socialscreens::SocialScreenTest {
  protected:
   Profile() {
     core::globals().isGoogleResize = false;

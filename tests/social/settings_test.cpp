@@ -27,9 +27,9 @@ namespace {
 using engine::Json;
 namespace json = engine::json;
 
-using test::social::fixture;
+using test::socialscreens::fixture;
 
-class SettingsScreen : public test::social::SocialScreenTest {
+class SettingsScreen : public test::socialscreens::SocialScreenTest {
  protected:
   SettingsScreen() {
     social::registerNotificationSettingsScene();

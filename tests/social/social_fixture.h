@@ -18,7 +18,7 @@
 #include "ui/sceneward.h"
 #include "ui/widgets/table_view.h"
 
-namespace test::social {
+namespace test::socialscreens {
 
 /// A development backend answer, as devpeer/fixtures holds it.
 inline engine::Json fixture(const std::string& name) {
@@ -85,4 +85,4 @@ class SocialScreenTest : public AppTest {
   std::vector<Opened> opened;
 };
 
-}  // namespace test::social
+}  // namespace test::socialscreens

@@ -1,7 +1,6 @@
 #pragma once
-// What the suites of the server screens (guide, companion apps, submission form, snake) share: a headless app
-// with the player G:1001 signed in, a fresh menu frame and toolbar gesture around each test, the screenshots
-// kept for looking at, and the checkout's files.
+// What the suites of the server screens (guide, companion apps, submission form, snake, the home page's frame)
+// share: a screen test whose player has the user id 1001, and the checkout's files.
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,6 +10,7 @@
 #include "core/globals.h"
 #include "engine/paths.h"
 #include "support/app_fixture.h"
+#include "support/screen_fixture.h"
 #include "ui/menu/menu.h"
 
 namespace test::serverscreens {
@@ -23,26 +23,9 @@ inline std::string sourceFile(const std::string& path) {
   return text.str();
 }
 
-class ServerScreenTest : public AppTest {
+class ServerScreenTest : public ScreenTest {
  protected:
-  ServerScreenTest() {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
-    auto& g = core::globals();
-    g.gamecenter = true;
-    g.udid = "G:1001";
-    g.userid = 1001;
-  }
-  ~ServerScreenTest() override {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
-  }
-
-  /// Writes the screen to `name`, in the folder ZONDREL_SCREENSHOTS names when it is set.
-  void shot(const std::string& name) {
-    const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
-    EXPECT_NE(h.screenshot(keep ? std::string(keep) + "/" + name : name), "");
-  }
+  ServerScreenTest() { core::globals().userid = 1001; }
 };
 
 }  // namespace test::serverscreens

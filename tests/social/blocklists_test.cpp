@@ -88,10 +88,6 @@ class BlockedUsers : public test::socialscreens::SocialScreenTest {
     native().pressReturn();
     h.advance(20);
   }
-  void shot(const std::string& name) {
-    const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
-    EXPECT_NE(h.screenshot(keep ? std::string(keep) + "/" + name : name), "");
-  }
 };
 
 TEST_F(BlockedUsers, UnblockingTakesTheRowOffAndTheLastOneLeavesTheEmptyText) {

@@ -102,10 +102,6 @@ class FriendsList : public test::socialscreens::SocialScreenTest {
     native().clickAlert(a->id, index);
     h.frames(1);
   }
-  void shot(const std::string& name) {
-    const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
-    EXPECT_NE(h.screenshot(keep ? std::string(keep) + "/" + name : name), "");
-  }
 
   int menuRefreshes = 0;
 };

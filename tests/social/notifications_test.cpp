@@ -112,10 +112,6 @@ class NotificationList : public test::socialscreens::SocialScreenTest {
     h.tap(label);
     h.frames(1);
   }
-  void shot(const std::string& name) {
-    const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
-    EXPECT_NE(h.screenshot(keep ? std::string(keep) + "/" + name : name), "");
-  }
   int menuRefreshes = 0;
 };
 

@@ -93,10 +93,6 @@ class Profile : public test::socialscreens::SocialScreenTest {
     auto image = std::dynamic_pointer_cast<engine::Image>(h.byId(id));
     return image ? image->file : "";
   }
-  void shot(const std::string& name) {
-    const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
-    EXPECT_NE(h.screenshot(keep ? std::string(keep) + "/" + name : name), "");
-  }
 
   int menuRefreshes = 0;
 };

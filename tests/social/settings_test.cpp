@@ -78,10 +78,6 @@ class SettingsScreen : public test::socialscreens::SocialScreenTest {
     }
     return p;
   }
-  void shot(const std::string& name) {
-    const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
-    EXPECT_NE(h.screenshot(keep ? std::string(keep) + "/" + name : name), "");
-  }
   static Json settings() {
     return {{"settings",
              {{{"id", "friendRequests"}, {"label", "Friend requests"}, {"value", "yes"}},

@@ -1,6 +1,6 @@
 #pragma once
-// What the suites of the social screens share: the development backend's answers, and a headless app with the
-// player G:1001 "DevPlayer" signed in, a fresh menu frame and toolbar gesture, and an empty scene-property stack.
+// What the suites of the social screens share: the development backend's answers, and a screen test whose
+// player is "DevPlayer", with an empty scene-property stack.
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -13,6 +13,7 @@
 #include "engine/json.h"
 #include "engine/paths.h"
 #include "support/app_fixture.h"
+#include "support/screen_fixture.h"
 #include "ui/menu/menu.h"
 #include "ui/scene_registry.h"
 #include "ui/sceneward.h"
@@ -28,26 +29,11 @@ inline engine::Json fixture(const std::string& name) {
   return engine::parseJson(text.str());
 }
 
-class SocialScreenTest : public AppTest {
+class SocialScreenTest : public ScreenTest {
  protected:
   SocialScreenTest() {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
-    auto& g = core::globals();
-    g.gamecenter = true;
-    g.udid = "G:1001";
-    g.nickname = "DevPlayer";
+    core::globals().nickname = "DevPlayer";
     creator::sceneStack::restore();
-  }
-  ~SocialScreenTest() override {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
-  }
-
-  /// Registers each of `names` as an empty scene, for the screens the one under test opens.
-  static void emptyScenes(std::initializer_list<const char*> names) {
-    for (const char* name : names)
-      sceneward::registerScene(name, [](const engine::Json&) { return engine::ObjectPtr(engine::newGroup()); });
   }
 
   /// Registers each of `names` as an empty scene that records its opening, with the scene properties it read,

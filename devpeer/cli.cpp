@@ -41,6 +41,37 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   return cl;
 }
 
+PhoneFlags parse_phone_flags(
+    const std::vector<std::string>& args,
+    const std::function<bool(const std::string& flag, const std::function<const std::string&()>& value)>& flag) {
+  PhoneFlags flags;
+  flags.settings = source_root() / "settings" / "default.json";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const std::function<const std::string&()> value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+      return args[++i];
+    };
+    if (a == "--settings") {
+      flags.settings = value();
+    } else if (a == "--port") {
+      const long port = std::stol(value());
+      if (port < 1 || port > 65535) throw std::invalid_argument("--port must be 1 to 65535");
+      flags.port = static_cast<std::uint16_t>(port);
+    } else if (a == "--help" || a == "-h") {
+      flags.help = true;
+      return flags;
+    } else if (!flag(a, value)) {
+      throw std::invalid_argument("unknown option " + a);
+    }
+  }
+  return flags;
+}
+
+std::uint16_t phone_port(const PhoneFlags& flags) {
+  return flags.port ? *flags.port : load_settings(flags.settings).signalling_port;
+}
+
 std::string usage(const std::string& program) {
   return "usage: " + program +
          " [--settings FILE] [--port N] [--fixtures DIR] [--log FILE]\n"

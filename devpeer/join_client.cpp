@@ -1,37 +1,18 @@
 #include "devpeer/join_client.h"
 
 #include <condition_variable>
-#include <deque>
-#include <iostream>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 
+#include "devpeer/phone_link.h"
 #include "engine/json.h"
-
-// clang-format off
-#include <utility>  // Boost 1.74 asio needs std::exchange declared before it
-#include <boost/asio.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/websocket.hpp>
-// clang-format on
 
 namespace devpeer {
 namespace {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
-using tcp = asio::ip::tcp;
 using nlohmann::json;
 namespace ej = engine::json;
-
-constexpr std::size_t kKeptFrames = 1000;
-
-void keep(std::vector<json>& list, json frame) {
-  list.push_back(std::move(frame));
-  if (list.size() > kKeptFrames) list.erase(list.begin(), list.begin() + (list.size() - kKeptFrames));
-}
 
 }  // namespace
 
@@ -54,16 +35,13 @@ std::vector<json> join_offer(const JoinOptions& o, const std::string& room_id, c
 }
 
 struct JoinClient::Impl {
-  using Stream = websocket::stream<beast::tcp_stream>;
+  explicit Impl(JoinOptions o)
+      : options(std::move(o)),
+        link({options.port, "devpeer_join", options.console, false, nullptr,
+              [this](const json& frame) { handle(frame); }, nullptr}) {}
 
   JoinOptions options;
-  asio::io_context ioc;
-  std::shared_ptr<Stream> ws;
-  beast::flat_buffer buffer;
-  std::deque<std::string> outbox;
-  bool writing = false;
   int offers = 0;
-  std::thread thread;
 
   mutable std::mutex mutex;
   mutable std::condition_variable changed;
@@ -72,66 +50,16 @@ struct JoinClient::Impl {
   json roomList = json::array();
   int roomLists = 0;
   std::vector<std::string> chatReplies;
-  std::vector<json> received, sent;
 
-  void say(const std::string& line) const {
-    if (options.console) {
-      options.console(line);
-    } else {
-      std::cerr << "devpeer_join: " << line << std::endl;
-    }
-  }
+  // Last, so that it stops (and no handler runs) before the state above goes away.
+  PhoneLink link;
 
-  tcp::endpoint endpoint() const { return {asio::ip::make_address("127.0.0.1"), options.port}; }
-  std::string host_header() const { return "127.0.0.1:" + std::to_string(options.port); }
-
-  // From any thread: the frame is written on the io thread.
-  void post(json frame) {
-    asio::post(ioc, [this, frame = std::move(frame)] { send(frame); });
-  }
-  void send(const json& frame) {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      keep(sent, frame);
-    }
-    outbox.push_back(frame.dump(-1, ' ', false, json::error_handler_t::replace));
-    pump();
-  }
-  void pump() {
-    if (writing || outbox.empty() || !ws) return;
-    writing = true;
-    auto conn = ws;
-    conn->async_write(asio::buffer(outbox.front()), [this, conn](beast::error_code ec, std::size_t) {
-      if (conn != ws) return;
-      writing = false;
-      if (ec) return;
-      outbox.pop_front();
-      pump();
-    });
-  }
-  void read() {
-    auto conn = ws;
-    conn->async_read(buffer, [this, conn](beast::error_code ec, std::size_t) {
-      if (conn != ws) return;
-      if (ec) {
-        say("connection ended: " + ec.message());
-        return;
-      }
-      std::string text = beast::buffers_to_string(buffer.data());
-      buffer.consume(buffer.size());
-      handle(text);
-      read();
-    });
-  }
-  void handle(const std::string& text) {
-    json frame = engine::parseJson(text);
-    if (!frame.is_object()) return;
+  void handle(const json& frame) {
     const std::string action = ej::string(frame, "action");
     const json& data = ej::member(frame, "data");
     std::string note;
     {
       std::lock_guard<std::mutex> lock(mutex);
-      keep(received, frame);
       if (action == "room.list") {
         roomList = data.is_array() ? data : json::array();
         ++roomLists;
@@ -155,51 +83,19 @@ struct JoinClient::Impl {
       }
     }
     changed.notify_all();
-    if (!note.empty()) say(note);
+    if (!note.empty()) link.say(note);
     // Every change of rooms is announced; the list itself comes on asking.
-    if (action == "room.update") send({{"action", "room.list"}});
+    if (action == "room.update") link.send({{"action", "room.list"}});
   }
 };
 
-JoinClient::JoinClient(JoinOptions options) : impl_(std::make_unique<Impl>()) { impl_->options = std::move(options); }
+JoinClient::JoinClient(JoinOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 JoinClient::~JoinClient() { stop(); }
 
-void JoinClient::start() {
-  auto& im = *impl_;
-  if (im.thread.joinable()) return;
-  im.ws = std::make_shared<Impl::Stream>(im.ioc);
-  beast::get_lowest_layer(*im.ws).expires_after(std::chrono::seconds(5));
-  try {
-    beast::get_lowest_layer(*im.ws).connect(im.endpoint());
-    im.ws->handshake(im.host_header(), "/");
-  } catch (const std::exception& e) {
-    im.ws.reset();
-    throw std::runtime_error(std::string("cannot reach the signalling server: ") + e.what());
-  }
-  beast::get_lowest_layer(*im.ws).expires_never();
-  im.ws->text(true);
-  im.read();
-  im.thread = std::thread([&im] {
-    auto guard = asio::make_work_guard(im.ioc);
-    im.ioc.run();
-  });
-}
+void JoinClient::start() { impl_->link.start(); }
 
-void JoinClient::stop() {
-  auto& im = *impl_;
-  if (!im.thread.joinable()) return;
-  asio::post(im.ioc, [&im] {
-    beast::error_code ec;
-    if (im.ws) {
-      beast::get_lowest_layer(*im.ws).socket().shutdown(tcp::socket::shutdown_both, ec);
-      beast::get_lowest_layer(*im.ws).socket().close(ec);
-    }
-    im.ioc.stop();
-  });
-  im.thread.join();
-  im.ws.reset();
-}
+void JoinClient::stop() { impl_->link.stop(); }
 
 std::string JoinClient::find_room(const std::string& name, std::chrono::milliseconds limit) {
   auto& im = *impl_;
@@ -220,7 +116,7 @@ std::string JoinClient::find_room(const std::string& name, std::chrono::millisec
       std::lock_guard<std::mutex> lock(im.mutex);
       before = im.roomLists;
     }
-    im.post({{"action", "room.list"}});
+    im.link.post({{"action", "room.list"}});
     std::unique_lock<std::mutex> lock(im.mutex);
     im.changed.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(250)),
                           [&] { return im.roomLists > before; });
@@ -243,7 +139,7 @@ void JoinClient::join(const std::string& room_id, const std::string& password) {
     im.reason.clear();
     n = ++im.offers;
   }
-  for (json& frame : join_offer(im.options, room_id, password, n)) im.post(std::move(frame));
+  for (json& frame : join_offer(im.options, room_id, password, n)) im.link.post(std::move(frame));
 }
 
 JoinState JoinClient::wait_for_answer(std::chrono::milliseconds limit) const {
@@ -263,7 +159,7 @@ std::string JoinClient::deny_reason() const {
 }
 
 void JoinClient::say(const std::string& line) {
-  impl_->post({{"action", "tohost.message"}, {"data", {{"msg_type", "game.chat"}, {"text", line}}}});
+  impl_->link.post({{"action", "tohost.message"}, {"data", {{"msg_type", "game.chat"}, {"text", line}}}});
 }
 
 bool JoinClient::wait_for_replies(std::size_t count, std::chrono::milliseconds limit) const {
@@ -282,27 +178,19 @@ void JoinClient::leave() {
     std::lock_guard<std::mutex> lock(im.mutex);
     im.joinState = JoinState::Idle;
   }
-  im.post({{"action", "join.close"}, {"data", {{"gcid", im.options.udid}}}});
+  im.link.post({{"action", "join.close"}, {"data", {{"gcid", im.options.udid}}}});
 }
 
-std::vector<json> JoinClient::received() const {
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  return impl_->received;
-}
+std::vector<json> JoinClient::received() const { return impl_->link.received(); }
 
-std::vector<json> JoinClient::sent() const {
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  return impl_->sent;
-}
+std::vector<json> JoinClient::sent() const { return impl_->link.sent(); }
 
 }  // namespace devpeer
 
 #ifdef DEVPEER_JOIN_MAIN
-#include <filesystem>
-#include <optional>
+#include <iostream>
 
 #include "devpeer/cli.h"
-#include "devpeer/settings.h"
 
 namespace {
 
@@ -321,43 +209,33 @@ const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  std::filesystem::path settings = devpeer::source_root() / "settings" / "default.json";
-  std::optional<long> port;
   devpeer::JoinOptions options;
   std::string room, password;
   std::vector<std::string> lines;
   try {
-    for (size_t i = 0; i < args.size(); ++i) {
-      const std::string& a = args[i];
-      auto value = [&]() -> const std::string& {
-        if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
-        return args[++i];
-      };
-      if (a == "--settings") {
-        settings = value();
-      } else if (a == "--port") {
-        port = std::stol(value());
-        if (*port < 1 || *port > 65535) throw std::invalid_argument("--port must be 1 to 65535");
-      } else if (a == "--room") {
-        room = value();
-      } else if (a == "--password") {
-        password = value();
-      } else if (a == "--udid") {
-        options.udid = value();
-      } else if (a == "--nickname") {
-        options.nickname = value();
-      } else if (a == "--say") {
-        lines.push_back(value());
-      } else if (a == "--help" || a == "-h") {
-        std::cout << kUsage;
-        return 0;
-      } else {
-        throw std::invalid_argument("unknown option " + a);
-      }
+    const devpeer::PhoneFlags flags = devpeer::parse_phone_flags(
+        {argv + 1, argv + argc}, [&](const std::string& a, const std::function<const std::string&()>& value) {
+          if (a == "--room") {
+            room = value();
+          } else if (a == "--password") {
+            password = value();
+          } else if (a == "--udid") {
+            options.udid = value();
+          } else if (a == "--nickname") {
+            options.nickname = value();
+          } else if (a == "--say") {
+            lines.push_back(value());
+          } else {
+            return false;
+          }
+          return true;
+        });
+    if (flags.help) {
+      std::cout << kUsage;
+      return 0;
     }
     if (room.empty()) throw std::invalid_argument("--room is needed");
-    options.port = port ? static_cast<std::uint16_t>(*port) : devpeer::load_settings(settings).signalling_port;
+    options.port = devpeer::phone_port(flags);
   } catch (const std::exception& e) {
     std::cerr << "devpeer_join: " << e.what() << "\n" << kUsage;
     return 2;

@@ -9,13 +9,9 @@ Like the avatars, the pictures are drawn with the app's own image maker and writ
 Run from the repository root: python3 devpeer/tools/make_artworks.py
 """
 import os
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "assets", "tools"))
-import make_images as mi  # noqa: E402
+from fixture_pictures import FILES, mi, write
 
-OUT = os.path.normpath(os.path.join(HERE, "..", "fixtures", "files", "artworks"))
 W, H = 750, 372  # twice the page's artwork size
 
 # userid: (sky, sun, hills, ground)
@@ -39,14 +35,7 @@ def draw_artwork(sky, sun, hills, ground):
 
 def main():
     for userid, colours in ARTWORKS.items():
-        folder = os.path.join(OUT, str(userid))
-        os.makedirs(folder, exist_ok=True)
-        canvas = mi.Canvas(W, H, 1)
-        draw_artwork(*colours)(canvas)
-        path = os.path.join(folder, "%d.jpg" % userid)
-        with open(path, "wb") as f:
-            f.write(canvas.png())
-        print("wrote", os.path.relpath(path))
+        write(os.path.join(FILES, "artworks", str(userid), "%d.jpg" % userid), W, H, draw_artwork(*colours))
 
 
 if __name__ == "__main__":

@@ -1,20 +1,16 @@
 #!/usr/bin/env python3
 """Draws the avatar pictures that the development backend serves under fixtures/files/avatars/<userid>/.
 
-The pictures are drawn with the app's own image maker (assets/tools/make_images.py). They are written as PNG
-data under the ".jpg" names the app asks for; the engine's image loader reads a file by its content, so the
-app shows them as it would the backend's JPEGs.
+The pictures are drawn with the app's own image maker (assets/tools/make_images.py, through
+fixture_pictures.py). They are written as PNG data under the ".jpg" names the app asks for; the engine's image
+loader reads a file by its content, so the app shows them as it would the backend's JPEGs.
 
 Run from the repository root: python3 devpeer/tools/make_avatars.py
 """
 import os
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "assets", "tools"))
-import make_images as mi  # noqa: E402
+from fixture_pictures import FILES, mi, write
 
-OUT = os.path.normpath(os.path.join(HERE, "..", "fixtures", "files", "avatars"))
 SIZE = 192
 
 # userid: (background, shirt, skin) -- the own user of the development sign-in and the users of the fixtures.
@@ -45,14 +41,7 @@ def draw_avatar(background, shirt, skin):
 
 def main():
     for userid, colours in AVATARS.items():
-        folder = os.path.join(OUT, str(userid))
-        os.makedirs(folder, exist_ok=True)
-        canvas = mi.Canvas(SIZE, SIZE, 1)
-        draw_avatar(*colours)(canvas)
-        path = os.path.join(folder, "%d.jpg" % userid)
-        with open(path, "wb") as f:
-            f.write(canvas.png())
-        print("wrote", os.path.relpath(path))
+        write(os.path.join(FILES, "avatars", str(userid), "%d.jpg" % userid), SIZE, SIZE, draw_avatar(*colours))
 
 
 if __name__ == "__main__":

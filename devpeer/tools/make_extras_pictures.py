@@ -9,13 +9,8 @@ fixtures/files/promoimages/submitserver.png. Drawn with the app's own image make
 Run from the repository root: python3 devpeer/tools/make_extras_pictures.py
 """
 import os
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "assets", "tools"))
-import make_images as mi  # noqa: E402
-
-FILES = os.path.normpath(os.path.join(HERE, "..", "fixtures", "files"))
+from fixture_pictures import FILES, mi, write
 
 # appid: (background, block, accent)
 ICONS = {
@@ -51,15 +46,6 @@ def draw_promo(c):
         mi.cube(c, x, 112 - (i % 2) * 14, 26)
     mi.blocky_text(c, "SUBMIT", 20, 20, 4, mi.WHITE)
     mi.blocky_text(c, "TO ZONDREL", 20, 56, 2, mi.rgb("#5fc818"))
-
-
-def write(path, w, h, draw):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    canvas = mi.Canvas(w, h, 1)
-    draw(canvas)
-    with open(path, "wb") as f:
-        f.write(canvas.png())
-    print("wrote", os.path.relpath(path, FILES))
 
 
 def main():

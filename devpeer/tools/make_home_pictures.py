@@ -9,14 +9,8 @@ Run from the repository root: python3 devpeer/tools/make_home_pictures.py
 """
 import json
 import os
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "assets", "tools"))
-import make_images as mi  # noqa: E402
-
-FIXTURES = os.path.normpath(os.path.join(HERE, "..", "fixtures"))
-FILES = os.path.join(FIXTURES, "files")
+from fixture_pictures import FILES, FIXTURES, mi, write
 
 # The letters the category names need beyond the image maker's own.
 mi.GLYPHS.update({
@@ -46,16 +40,9 @@ def tile(name, colour):
 def main():
     with open(os.path.join(FIXTURES, "getAppInfo.json")) as f:
         categories = json.load(f)["whatsHotCategories"]
-    out = os.path.join(FILES, "whatshotbtns")
-    os.makedirs(out, exist_ok=True)
     for i, name in enumerate(categories):
         plain = "".join(ch for ch in name.lower() if ch.isascii() and ch.isalnum())
-        canvas = mi.Canvas(113, 64, 2)
-        tile(name, COLOURS[i % len(COLOURS)])(canvas)
-        path = os.path.join(out, plain + ".png")
-        with open(path, "wb") as f:
-            f.write(canvas.png())
-        print("wrote", os.path.relpath(path, FILES))
+        write(os.path.join(FILES, "whatshotbtns", plain + ".png"), 113, 64, tile(name, COLOURS[i % len(COLOURS)]), 2)
 
 
 if __name__ == "__main__":

@@ -10,13 +10,8 @@ Drawn with the app's own image maker (assets/tools/make_images.py) and written a
 Run from the repository root: python3 devpeer/tools/make_pocketmine_pictures.py
 """
 import os
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "assets", "tools"))
-import make_images as mi  # noqa: E402
-
-FILES = os.path.normpath(os.path.join(HERE, "..", "fixtures", "files"))
+from fixture_pictures import FILES, mi, write
 
 # id: (sky, ground, pictures) of the servers in fixtures/getPocketMineServers.json that have a banner.
 SERVERS = {
@@ -66,15 +61,6 @@ def flag(direction, colours):
             else:
                 c.fill(mi.box(i * 20 / 3, 0, (i + 1) * 20 / 3, 12), mi.rgb(colour))
     return draw
-
-
-def write(path, w, h, draw, scale=1):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    canvas = mi.Canvas(w, h, scale)
-    draw(canvas)
-    with open(path, "wb") as out:
-        out.write(canvas.png())
-    print("wrote", os.path.relpath(path, FILES))
 
 
 def main():

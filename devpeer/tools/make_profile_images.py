@@ -8,13 +8,9 @@ under the ".jpg" names the app asks for.
 Run from the repository root: python3 devpeer/tools/make_profile_images.py
 """
 import os
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "assets", "tools"))
-import make_images as mi  # noqa: E402
-
-FILES = os.path.normpath(os.path.join(HERE, "..", "fixtures", "files"))
+from fixture_pictures import FILES, mi
+from fixture_pictures import write as write_picture
 
 # userid: (sky top, sky bottom, hills, blocks) -- the own user and a few users of the fixtures.
 USERS = {
@@ -42,13 +38,7 @@ def scene(w, h, colours):
 
 
 def write(folder, userid, w, h, colours):
-    os.makedirs(os.path.join(FILES, folder, str(userid)), exist_ok=True)
-    canvas = mi.Canvas(w, h, 1)
-    scene(w, h, colours)(canvas)
-    path = os.path.join(FILES, folder, str(userid), "%d.jpg" % userid)
-    with open(path, "wb") as f:
-        f.write(canvas.png())
-    print("wrote", os.path.relpath(path))
+    write_picture(os.path.join(FILES, folder, str(userid), "%d.jpg" % userid), w, h, scene(w, h, colours))
 
 
 def main():

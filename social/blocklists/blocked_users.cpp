@@ -21,6 +21,7 @@
 #include "social/common/row_avatar.h"
 #include "social/common/row_touch.h"
 #include "social/settings/back_button.h"
+#include "social/settings/list_screen.h"
 #include "social/settings/separators.h"
 #include "ui/menu/menu.h"
 #include "ui/menu/side_menus.h"
@@ -436,24 +437,10 @@ engine::ObjectPtr newBlockedUsers(const BlockedUsersKind& kind) {
   auto screen = std::make_shared<Screen>();
   screen->kind = &kind;
   screen->session = g.session;
-  const std::string prevScene = json::text(creator::getSceneProperties(), "prevScene");
-  rateapp::checkHasRated();
-
-  auto root = engine::newGroup();
-  auto everything = menu::newEverything(root.get());
-  creator::makeBg(std::nullopt, everything.get());
+  const ListScreenFrame frame = newListScreenFrame();
 
   const float top = g.statusBarHeight + g.toolbarHeight;
   widgets::TableViewOptions o;
-  o.id = "widget_tableView";
-  o.parent = everything.get();
-  o.top = top;
-  o.width = g._W;
-  o.height = g._H - top;
-  o.bgColor = {0, 0, 0, 0};
-  o.hideBackground = true;
-  o.isCropped = true;
-  o.noLines = true;
   // The list's callbacks hold the screen; the screen holds the list only weakly.
   o.onRowRender = [screen](const widgets::RowEvent& e) {
     if (e.id == kSearchRowId) {
@@ -471,7 +458,7 @@ engine::ObjectPtr newBlockedUsers(const BlockedUsersKind& kind) {
     const widgets::RowPtr row = e.row;
     social::common::shadeRowTouch(e, [screen, row] { askToTakeOff(screen, row); });
   };
-  auto list = widgets::newTableView(o);
+  auto list = newScreenList(frame, top, o);
   screen->list = list;
   list->fields["users"] = "loading";
   list->fields["searchString"] = "";
@@ -507,15 +494,12 @@ engine::ObjectPtr newBlockedUsers(const BlockedUsersKind& kind) {
                            },
                            {{kind.ownKey, g.udid}});
 
-  creator::ToolbarOptions toolbarOptions;
-  toolbarOptions.list = creator::toolbarList(list);
-  toolbarOptions.parent = everything.get();
-  auto toolbar = creator::makeToolbar(kind.title, toolbarOptions);
-  addBackButton(*toolbar, kind.scene + "Back", prevScene);
+  auto toolbar = addScreenToolbar(frame, list, kind.title);
+  addBackButton(*toolbar, kind.scene + "Back", frame.prevScene);
 
-  menu::addSideMenus(*root, everything);
-  if (!tutorialSeen(kind.tutorialFlag)) showOverlay(kind, *root);
-  return root;
+  menu::addSideMenus(*frame.root, frame.everything);
+  if (!tutorialSeen(kind.tutorialFlag)) showOverlay(kind, *frame.root);
+  return frame.root;
 }
 
 void registerBlockedUsersScenes() {

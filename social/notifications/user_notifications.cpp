@@ -26,6 +26,7 @@
 #include "social/common/row_touch.h"
 #include "social/common/unread.h"
 #include "social/settings/back_button.h"
+#include "social/settings/list_screen.h"
 #include "social/settings/separators.h"
 #include "ui/menu/menu.h"
 #include "ui/menu/side_menus.h"
@@ -62,7 +63,6 @@ constexpr double kRowFadeMs = 100;
 constexpr float kSpinnerAlpha = 0.75f;
 constexpr float kButtonSize = 40;
 constexpr float kButtonMargin = 10;
-constexpr float kLoadingTextGap = 7;
 
 // The kinds the app bundles an icon for.
 const std::set<std::string>& bundledIcons() {
@@ -84,15 +84,6 @@ struct Visit {
 };
 using VisitPtr = std::shared_ptr<Visit>;
 
-std::shared_ptr<engine::Sprite> darkSpinner(float x, float y, engine::Group* parent, float scale = 1) {
-  creator::SpriteOptions so;
-  so.img = "activity_black.png";
-  so.parent = parent;
-  auto s = creator::makeSprite(x, y, so);
-  if (s) s->xScale = s->yScale = scale;
-  return s;
-}
-
 float messageWidth() { return core::globals()._W - kTextMargin; }
 
 std::shared_ptr<engine::Text> messageText(const std::string& message, engine::Group* parent) {
@@ -111,27 +102,6 @@ float noticeRowHeight(const std::string& message) {
   const float height = probe->height();
   engine::remove(probe);
   return kNoticeRowBase + height;
-}
-
-void renderLoading(const widgets::RowEvent& e) {
-  const auto& g = core::globals();
-  const std::string label = json::text(e.data, "text");
-  auto pair = engine::newGroup(e.view.get());
-  auto spinner = darkSpinner(0, 0, pair.get());
-  const float spinnerWidth = spinner ? spinner->contentWidth() : 25;
-  float total = spinnerWidth;
-  if (!label.empty()) {
-    auto text = engine::newText(label, 0, 0, g.fonts.light, 16, pair.get());
-    text->anchorX = 0;
-    text->setFillColor(g.UIDefaultTextColor);
-    total += kLoadingTextGap + text->contentWidth();
-    text->x = -total / 2 + spinnerWidth + kLoadingTextGap;
-  }
-  if (spinner) spinner->x = -total / 2 + spinnerWidth / 2;
-  pair->x = e.row->width / 2;
-  pair->y = e.row->height / 2;
-  addSeparator(*e.view, e.row->width, 0.5f);
-  addSeparator(*e.view, e.row->width, e.row->height - 0.5f);
 }
 
 void renderEmpty(const widgets::RowEvent& e) {
@@ -589,13 +559,10 @@ engine::ObjectPtr newUserNotifications(const Json&) {
   const auto& g = core::globals();
   auto visit = std::make_shared<Visit>();
   visit->session = g.session;
-  const std::string prevScene = json::text(creator::getSceneProperties(), "prevScene");
-  rateapp::checkHasRated();
-
-  auto root = engine::newGroup();
-  auto everything = menu::newEverything(root.get());
+  const ListScreenFrame frame = newListScreenFrame(g.defaultBgColor);
+  const std::string& prevScene = frame.prevScene;
+  const menu::EverythingPtr& everything = frame.everything;
   listenForClear(visit);
-  creator::makeBg(g.defaultBgColor, everything.get());
 
   const float top = g.statusBarHeight + g.toolbarHeight;
   makeStrip(visit, everything.get(), top);
@@ -605,18 +572,9 @@ engine::ObjectPtr newUserNotifications(const Json&) {
             });
 
   widgets::TableViewOptions o;
-  o.id = "widget_tableView";
-  o.parent = everything.get();
-  o.top = top + kStripHeight;
-  o.width = g._W;
-  o.height = g._H - o.top;
-  o.bgColor = {0, 0, 0, 0};
-  o.hideBackground = true;
-  o.isCropped = true;
-  o.noLines = true;
   o.onRowRender = [](const widgets::RowEvent& e) {
     if (e.id == kLoadingRowId) {
-      renderLoading(e);
+      renderSpinnerRow(e, json::text(e.data, "text"), 16);
     } else if (e.id == kEmptyRowId) {
       renderEmpty(e);
     } else if (e.id == kNoticeRowId) {
@@ -635,7 +593,7 @@ engine::ObjectPtr newUserNotifications(const Json&) {
     if (list && !visit->filterTimer) social::common::pageOnScroll(*list, kGetNotificationsEvent);
   };
   std::weak_ptr<Visit> weakVisit = visit;
-  auto list = widgets::newTableView(o);
+  auto list = newScreenList(frame, top + kStripHeight, o);
   visit->list = list;
   social::common::startPaging(*list);
   list->insertRow(loadingRow(kFetchingNotifications));
@@ -645,10 +603,7 @@ engine::ObjectPtr newUserNotifications(const Json&) {
   });
   fetchPage(visit);
 
-  creator::ToolbarOptions toolbarOptions;
-  toolbarOptions.list = creator::toolbarList(list);
-  toolbarOptions.parent = everything.get();
-  auto toolbar = creator::makeToolbar("NOTIFICATIONS", toolbarOptions);
+  auto toolbar = addScreenToolbar(frame, list, "NOTIFICATIONS");
   addButton(toolbar->contents.get(), "notificationSettingsButton", "settingsBtnWhiteBig",
             g._W - kButtonMargin - kButtonSize, toolbar->yCenter - kButtonSize / 2, kButtonSize, kButtonSize,
             openSettings);
@@ -658,8 +613,8 @@ engine::ObjectPtr newUserNotifications(const Json&) {
     toolbar->contents->insert(menu::createLeftMenuButton(everything));
   }
 
-  menu::addSideMenus(*root, everything);
-  return root;
+  menu::addSideMenus(*frame.root, everything);
+  return frame.root;
 }
 
 void registerUserNotificationsScene() { sceneward::registerScene(kUserNotificationsScene, newUserNotifications); }

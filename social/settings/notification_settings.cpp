@@ -12,6 +12,7 @@
 #include "core/globals.h"
 #include "core/rateapp.h"
 #include "social/settings/back_button.h"
+#include "social/settings/list_screen.h"
 #include "social/settings/separators.h"
 #include "ui/menu/menu.h"
 #include "ui/menu/side_menus.h"
@@ -36,32 +37,6 @@ constexpr float kSwitchFromRight = 40;
 constexpr float kSwitchScale = 0.9f;
 constexpr float kSpinnerAlpha = 0.75f;
 constexpr float kLabelSize = 15;
-constexpr float kLoadingTextGap = 7;
-
-std::shared_ptr<engine::Sprite> darkSpinner(float x, float y, engine::Group* parent) {
-  creator::SpriteOptions so;
-  so.img = "activity_black.png";
-  so.parent = parent;
-  return creator::makeSprite(x, y, so);
-}
-
-void renderLoading(const widgets::RowEvent& e) {
-  const auto& g = core::globals();
-  auto group = engine::newGroup(e.view.get());
-  auto spinner = darkSpinner(0, 0, group.get());
-  const float spinnerWidth = spinner ? spinner->contentWidth() : 25;
-  auto text = engine::newText(kFetchingNotificationSettings, 0, 0, g.fonts.light, kLabelSize, group.get());
-  text->setFillColor(g.UIDefaultTextColor);
-  // The spinner and the text are centred as a pair.
-  const float total = spinnerWidth + kLoadingTextGap + text->contentWidth();
-  const float left = (e.row->width - total) / 2;
-  if (spinner) spinner->x = left + spinnerWidth / 2;
-  text->anchorX = 0;
-  text->x = left + spinnerWidth + kLoadingTextGap;
-  group->y = e.row->height / 2;
-  addSeparator(*e.view, e.row->width, 0.5f);
-  addSeparator(*e.view, e.row->width, e.row->height - 0.5f);
-}
 
 void renderSetting(const widgets::RowEvent& e, const std::weak_ptr<widgets::TableView>& weakList);
 
@@ -157,33 +132,19 @@ std::string settingValueFromAnswer(const std::string& answer) {
 
 engine::ObjectPtr newNotificationSettings(const Json&) {
   const auto& g = core::globals();
-  const std::string prevScene = json::text(creator::getSceneProperties(), "prevScene");
-  rateapp::checkHasRated();
-
-  auto root = engine::newGroup();
-  auto everything = menu::newEverything(root.get());
-  creator::makeBg(std::nullopt, everything.get());
+  const ListScreenFrame frame = newListScreenFrame();
 
   const float top = g.statusBarHeight + g.toolbarHeight;
   auto weakList = std::make_shared<std::weak_ptr<widgets::TableView>>();
   widgets::TableViewOptions o;
-  o.id = "widget_tableView";
-  o.parent = everything.get();
-  o.top = top;
-  o.width = g._W;
-  o.height = g._H - top;
-  o.bgColor = {0, 0, 0, 0};
-  o.hideBackground = true;
-  o.isCropped = true;
-  o.noLines = true;
   o.onRowRender = [weakList](const widgets::RowEvent& e) {
     if (e.id == kLoadingRowId) {
-      renderLoading(e);
+      renderSpinnerRow(e, kFetchingNotificationSettings, kLabelSize);
     } else if (e.id == kSettingRowId) {
       renderSetting(e, *weakList);
     }
   };
-  auto list = widgets::newTableView(o);
+  auto list = newScreenList(frame, top, o);
   *weakList = list;
 
   widgets::RowOptions spacing;
@@ -203,14 +164,11 @@ engine::ObjectPtr newNotificationSettings(const Json&) {
                            },
                            {{"udid", g.udid}});
 
-  creator::ToolbarOptions toolbarOptions;
-  toolbarOptions.list = creator::toolbarList(list);
-  toolbarOptions.parent = everything.get();
-  auto toolbar = creator::makeToolbar(kNotificationSettingsTitle, toolbarOptions);
-  addBackButton(*toolbar, "notificationSettingsBack", prevScene);
+  auto toolbar = addScreenToolbar(frame, list, kNotificationSettingsTitle);
+  addBackButton(*toolbar, "notificationSettingsBack", frame.prevScene);
 
-  menu::addSideMenus(*root, everything);
-  return root;
+  menu::addSideMenus(*frame.root, frame.everything);
+  return frame.root;
 }
 
 void registerNotificationSettingsScene() {

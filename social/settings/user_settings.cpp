@@ -16,6 +16,7 @@
 #include "engine/timer.h"
 #include "social/common/row_touch.h"
 #include "social/settings/back_button.h"
+#include "social/settings/list_screen.h"
 #include "social/settings/separators.h"
 #include "ui/menu/menu.h"
 #include "ui/menu/side_menus.h"
@@ -279,40 +280,23 @@ std::string artworkRowLabel(int artwork) { return artwork == 1 ? "Disable server
 
 engine::ObjectPtr newUserSettings(const Json&) {
   const auto& g = core::globals();
-  const std::string prevScene = json::text(creator::getSceneProperties(), "prevScene");
-  rateapp::checkHasRated();
-
-  auto root = engine::newGroup();
-  auto everything = menu::newEverything(root.get());
-  creator::makeBg(engine::Color{kScreenGrey, kScreenGrey, kScreenGrey, 1}, everything.get());
+  const ListScreenFrame frame = newListScreenFrame(engine::Color{kScreenGrey, kScreenGrey, kScreenGrey, 1});
 
   const float top = g.statusBarHeight + g.toolbarHeight;
   auto weakList = std::make_shared<std::weak_ptr<widgets::TableView>>();
   widgets::TableViewOptions o;
-  o.id = "widget_tableView";
-  o.parent = everything.get();
-  o.top = top;
-  o.width = g._W;
-  o.height = g._H - top;
-  o.bgColor = {0, 0, 0, 0};
-  o.hideBackground = true;
-  o.isCropped = true;
-  o.noLines = true;
   o.onRowRender = renderRow;
-  engine::Group* scene = everything.get();
+  engine::Group* scene = frame.everything.get();
   o.onRowEvent = [weakList, scene](const widgets::RowEvent& e) { onRowEvent(e, *weakList, scene); };
-  auto list = widgets::newTableView(o);
+  auto list = newScreenList(frame, top, o);
   *weakList = list;
   insertRows(*list);
 
-  creator::ToolbarOptions toolbarOptions;
-  toolbarOptions.list = creator::toolbarList(list);
-  toolbarOptions.parent = everything.get();
-  auto toolbar = creator::makeToolbar("SETTINGS", toolbarOptions);
-  addBackButton(*toolbar, "userSettingsBack", prevScene);
+  auto toolbar = addScreenToolbar(frame, list, "SETTINGS");
+  addBackButton(*toolbar, "userSettingsBack", frame.prevScene);
 
-  menu::addSideMenus(*root, everything);
-  return root;
+  menu::addSideMenus(*frame.root, frame.everything);
+  return frame.root;
 }
 
 void registerUserSettingsScene() { sceneward::registerScene(kUserSettingsScene, newUserSettings); }

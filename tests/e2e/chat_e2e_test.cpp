@@ -13,7 +13,7 @@
 #include "core/globals.h"
 #include "devpeer/backend.h"
 #include "devpeer/settings.h"
-#include "e2e/peer_wait.h"
+#include "e2e/peers.h"
 #include "engine/json.h"
 #include "engine/services/http.h"
 #include "engine/services/native.h"
@@ -30,39 +30,12 @@ namespace {
 
 using engine::Json;
 
-class ChatEndToEnd : public ::testing::Test {
+class ChatEndToEnd : public test::e2e::BackendEndToEnd {
  protected:
   void SetUp() override {
-    devpeer::BackendOptions b;
-    b.settings = devpeer::load_settings(devpeer::source_root() / "settings" / "default.json");
-    b.fixtures = devpeer::source_root() / "devpeer" / "fixtures";
-    b.console = [](const std::string&) {};
-    backend = std::make_unique<devpeer::BackendServer>(b);
-    const std::uint16_t port = backend->start();
-    const std::string site = "127.0.0.1:" + std::to_string(port) + "/";
-    test::Harness::Options options;
-    options.settings = {{"backendSite", creator::b64hash(site)},
-                        {"endpointFirst", creator::b64hash("http://" + site + "app/v")}};
-    h = std::make_unique<test::Harness>(options);
-    h->rt().provide<engine::Http>(engine::makeCurlHttp());
-    test::resetAppState();
-    menu::resetMenuFrame();
-    auto& g = core::globals();
-    g.gamecenter = true;
-    g.udid = "G:1001";
-    g.nickname = "DevPlayer";
-    g.userid = 1001;
-    g.pmPollingTime = 1000;
-    g.isGoogleResize = false;  // avatars straight from the backend's files
-    creator::sceneStack::restore();
+    BackendEndToEnd::SetUp();
+    core::globals().pmPollingTime = 1000;
     chat::registerChatScene();
-  }
-
-  void TearDown() override {
-    test::resetAppState();
-    menu::resetMenuFrame();
-    h.reset();
-    backend->stop();
   }
 
   // A request to the backend as another player's phone would send it.
@@ -88,10 +61,6 @@ class ChatEndToEnd : public ::testing::Test {
       if (r.name == "updateChatRoom") ++n;
     return n;
   }
-  bool waitFor(const std::function<bool()>& done) { return test::e2e::waitFor(*h, done); }
-
-  std::unique_ptr<devpeer::BackendServer> backend;
-  std::unique_ptr<test::Harness> h;
 };
 
 TEST_F(ChatEndToEnd, APostedMessageIsInTheNextPoll) {

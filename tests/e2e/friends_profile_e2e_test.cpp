@@ -11,7 +11,7 @@
 #include "core/globals.h"
 #include "devpeer/backend.h"
 #include "devpeer/settings.h"
-#include "e2e/peer_wait.h"
+#include "e2e/peers.h"
 #include "engine/json.h"
 #include "engine/services/http.h"
 #include "social/friends/friendslist.h"
@@ -27,53 +27,21 @@ namespace {
 
 using engine::Json;
 
-class FriendsProfileEndToEnd : public ::testing::Test {
+class FriendsProfileEndToEnd : public test::e2e::BackendEndToEnd {
  protected:
   void SetUp() override {
-    devpeer::BackendOptions b;
-    b.settings = devpeer::load_settings(devpeer::source_root() / "settings" / "default.json");
-    b.fixtures = devpeer::source_root() / "devpeer" / "fixtures";
-    b.console = [](const std::string&) {};
-    backend = std::make_unique<devpeer::BackendServer>(b);
-    const std::uint16_t port = backend->start();
-    const std::string site = "127.0.0.1:" + std::to_string(port) + "/";
-    test::Harness::Options options;
-    options.settings = {{"backendSite", creator::b64hash(site)},
-                        {"endpointFirst", creator::b64hash("http://" + site + "app/v")}};
-    h = std::make_unique<test::Harness>(options);
-    h->rt().provide<engine::Http>(engine::makeCurlHttp());
-    test::resetAppState();
-    menu::resetMenuFrame();
-    auto& g = core::globals();
-    g.gamecenter = true;
-    g.udid = "G:1001";
-    g.nickname = "DevPlayer";
-    g.userid = 1001;
-    g.isGoogleResize = false;
-    creator::sceneStack::restore();
+    BackendEndToEnd::SetUp();
     friends::registerFriendsListScene();
     profile::registerProfileScene();
-  }
-
-  void TearDown() override {
-    test::resetAppState();
-    menu::resetMenuFrame();
-    creator::sceneStack::restore();
-    h.reset();
-    backend->stop();
   }
 
   std::shared_ptr<widgets::TableView> list() {
     return std::dynamic_pointer_cast<widgets::TableView>(h->byId("friendsList"));
   }
-  bool waitFor(const std::function<bool()>& done) { return test::e2e::waitFor(*h, done); }
   std::string imageFile(const std::string& id) {
     auto image = std::dynamic_pointer_cast<engine::Image>(h->byId(id));
     return image ? image->file : "";
   }
-
-  std::unique_ptr<devpeer::BackendServer> backend;
-  std::unique_ptr<test::Harness> h;
 };
 
 TEST_F(FriendsProfileEndToEnd, AFriendFromTheListOpensTheirProfileWithTheBackendsPictures) {

@@ -23,7 +23,7 @@
 #include "devpeer/join_client.h"
 #include "devpeer/settings.h"
 #include "devpeer/signal_hub.h"
-#include "e2e/peer_wait.h"
+#include "e2e/peers.h"
 #include "engine/services/device.h"
 #include "engine/services/http.h"
 #include "engine/services/native.h"
@@ -47,51 +47,16 @@ constexpr const char* kRoomPassword = "Quartz9";
 constexpr const char* kRoomName = "Quartz Bay";
 constexpr auto kPeerWait = std::chrono::seconds(10);
 
-class HostEndToEnd : public ::testing::Test {
+class HostEndToEnd : public test::e2e::PeersEndToEnd {
  protected:
-  void SetUp() override {
-    auto quiet = [](const std::string&) {};
-    devpeer::BackendOptions b;
-    b.settings = devpeer::load_settings(devpeer::source_root() / "settings" / "default.json");
-    b.fixtures = devpeer::source_root() / "devpeer" / "fixtures";
-    b.console = quiet;
-    backend = std::make_unique<devpeer::BackendServer>(b);
-    signal = makeSignal(0);
-    std::uint16_t backendPort = backend->start();
-    signalPort = signal->start();
-
-    test::Harness::Options options;
-    std::string site = "127.0.0.1:" + std::to_string(backendPort) + "/";
-    options.settings = {{"signallingHost", "127.0.0.1"},
-                        {"signallingPort", signalPort},
-                        {"backendSite", creator::b64hash(site)},
-                        {"endpointFirst", creator::b64hash("http://" + site + "app/v")},
-                        {"plugin", "simulated"},
-                        {"device.environment", "device"},
-                        {"device.platform", "Android"}};
-    h = std::make_unique<test::Harness>(options);
-    h->rt().provide<engine::Http>(engine::makeCurlHttp());
-    h->rt().provide<engine::WebSocketFactory>(engine::makeBeastWebSockets());
-    test::resetAppState();
-    play::host::resetHostingForTests();
-    // These runs draw no interstitial, so HOST goes on at once.
-    play::adsDraw() = [](int n) { return n; };
-  }
-
   void TearDown() override {
     for (auto& p : phones) p->stop();
-    test::resetAppState();
-    play::host::resetHostingForTests();
-    h.reset();
-    if (signal) signal->stop();
-    backend->stop();
+    PeersEndToEnd::TearDown();
   }
 
-  std::unique_ptr<devpeer::SignalServer> makeSignal(std::uint16_t port) {
-    devpeer::SignalOptions s;
-    s.port = port;
-    s.console = [](const std::string&) {};
-    return std::make_unique<devpeer::SignalServer>(s);
+  void resetState() override {
+    test::resetAppState();
+    play::host::resetHostingForTests();
   }
 
   // Brings the app up as the executable does, with the screens this road needs.
@@ -106,11 +71,7 @@ class HostEndToEnd : public ::testing::Test {
       return true;
     }();
     (void)kScenesAdded;
-    play::startMain();
-    engine::device().emitSystemEvent("applicationStart");
-    ASSERT_TRUE(waitFor([] { return play::registrationReleased(); })) << h->screenText();
-    ASSERT_TRUE(waitFor([] { return core::globals().gamecenter == true; })) << "the player is signed in";
-    h->advance(core::globals().initialSplashAnimDelay + play::kSplashFadeMs + 100);
+    ASSERT_NO_FATAL_FAILURE(startSignedIn());
     ASSERT_EQ(sceneward::getCurrScene(), "home");
     ASSERT_TRUE(waitFor([] { return core::globals().signal->connected(); }));
   }
@@ -179,8 +140,6 @@ class HostEndToEnd : public ::testing::Test {
     return p.state();
   }
 
-  bool waitFor(const std::function<bool()>& done) { return test::e2e::waitFor(*h, done); }
-  engine::FakeNative& native() { return h->rt().get<engine::FakeNative>(); }
   const engine::OpenAlert* alertTitled(const std::string& title) {
     for (const auto& a : native().alerts())
       if (a.title == title) return &a;
@@ -192,11 +151,7 @@ class HostEndToEnd : public ::testing::Test {
     return out;
   }
 
-  std::unique_ptr<devpeer::BackendServer> backend;
-  std::unique_ptr<devpeer::SignalServer> signal;
-  std::uint16_t signalPort = 0;
   std::vector<std::unique_ptr<devpeer::JoinClient>> phones;
-  std::unique_ptr<test::Harness> h;
 };
 
 TEST_F(HostEndToEnd, JoinersAreCheckedAgainstThePasswordAndTheRoomsSize) {
@@ -273,7 +228,7 @@ TEST_F(HostEndToEnd, AfterTheSignallingServerRestartsTheRoomIsAnnouncedAgain) {
   signal->stop();
   ASSERT_TRUE(waitFor([] { return !core::globals().signal->connected(); }));
   EXPECT_TRUE(waitFor([&] { return h->has(play::joinserver::kLinkLostNotice); })) << h->screenText();
-  signal = makeSignal(signalPort);
+  signal = test::e2e::makeSignal(signalPort);
   ASSERT_EQ(signal->start(), signalPort);
   // The client waits its back-off on the app's clock before it tries again.
   bool back = false;

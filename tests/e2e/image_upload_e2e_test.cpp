@@ -15,7 +15,7 @@
 #include "core/globals.h"
 #include "devpeer/backend.h"
 #include "devpeer/settings.h"
-#include "e2e/peer_wait.h"
+#include "e2e/peers.h"
 #include "engine/services/files.h"
 #include "engine/services/http.h"
 #include "engine/services/native.h"
@@ -34,11 +34,7 @@ class ImageUploadEndToEnd : public ::testing::Test {
     fs::remove_all(fixtures);
     fs::create_directories(fixtures / "files");
     fs::copy_file(devpeer::source_root() / "devpeer" / "fixtures" / "addUser.json", fixtures / "addUser.json");
-    devpeer::BackendOptions b;
-    b.settings = devpeer::load_settings(devpeer::source_root() / "settings" / "default.json");
-    b.fixtures = fixtures;
-    b.console = [](const std::string&) {};
-    backend = std::make_unique<devpeer::BackendServer>(b);
+    backend = test::e2e::makeBackend(fixtures);
     const std::uint16_t port = backend->start();
 
     test::Harness::Options options;

@@ -20,7 +20,7 @@
 #include "devpeer/host_client.h"
 #include "devpeer/settings.h"
 #include "devpeer/signal_hub.h"
-#include "e2e/peer_wait.h"
+#include "e2e/peers.h"
 #include "engine/services/device.h"
 #include "engine/services/http.h"
 #include "engine/services/native.h"
@@ -42,45 +42,11 @@ namespace {
 using engine::Json;
 constexpr const char* kRoomPassword = "Opal7";
 
-class JoinEndToEnd : public ::testing::Test {
+class JoinEndToEnd : public test::e2e::PeersEndToEnd {
  protected:
-  void SetUp() override {
-    auto quiet = [](const std::string&) {};
-    devpeer::BackendOptions b;
-    b.settings = devpeer::load_settings(devpeer::source_root() / "settings" / "default.json");
-    b.fixtures = devpeer::source_root() / "devpeer" / "fixtures";
-    b.console = quiet;
-    backend = std::make_unique<devpeer::BackendServer>(b);
-    devpeer::SignalOptions s;
-    s.console = quiet;
-    signal = std::make_unique<devpeer::SignalServer>(s);
-    std::uint16_t backendPort = backend->start();
-    std::uint16_t signalPort = signal->start();
-
-    test::Harness::Options options;
-    std::string site = "127.0.0.1:" + std::to_string(backendPort) + "/";
-    options.settings = {{"signallingHost", "127.0.0.1"},
-                        {"signallingPort", signalPort},
-                        {"backendSite", creator::b64hash(site)},
-                        {"endpointFirst", creator::b64hash("http://" + site + "app/v")},
-                        {"plugin", "simulated"},
-                        {"device.environment", "device"},
-                        {"device.platform", "Android"}};
-    h = std::make_unique<test::Harness>(options);
-    // Fakes for the screen-side services, the real clients for the network.
-    h->rt().provide<engine::Http>(engine::makeCurlHttp());
-    h->rt().provide<engine::WebSocketFactory>(engine::makeBeastWebSockets());
-    test::resetAppState();
-    // One join in adsShowChance shows an interstitial first; these runs draw none, so every join goes at once.
-    play::adsDraw() = [](int n) { return n; };
-  }
-
   void TearDown() override {
     if (host) host->stop();
-    test::resetAppState();
-    h.reset();
-    signal->stop();
-    backend->stop();
+    PeersEndToEnd::TearDown();
   }
 
   // Brings the app up as the executable does, with its screens, and waits until the home page stands clear of
@@ -95,11 +61,7 @@ class JoinEndToEnd : public ::testing::Test {
       return true;
     }();
     (void)kScenesAdded;
-    play::startMain();
-    engine::device().emitSystemEvent("applicationStart");
-    ASSERT_TRUE(waitFor([] { return play::registrationReleased(); })) << "the settings arrive: " << h->screenText();
-    ASSERT_TRUE(waitFor([] { return core::globals().gamecenter == true; })) << "the player is signed in";
-    h->advance(core::globals().initialSplashAnimDelay + play::kSplashFadeMs + 100);
+    ASSERT_NO_FATAL_FAILURE(startSignedIn());
     ASSERT_EQ(play::splash(), nullptr) << "the splash has faded";
     ASSERT_EQ(sceneward::getCurrScene(), "home");
     // The first home page of a run shows the banner "COMMANDS ACTIVATED!"; the first touch closes it.
@@ -112,25 +74,10 @@ class JoinEndToEnd : public ::testing::Test {
 
   void startHost(bool neverAnswer = false) {
     devpeer::HostOptions o;
-    o.port = signal->port();
     o.name = "Opal Cove";
     o.password = kRoomPassword;
     o.never_answer = neverAnswer;
-    o.console = [](const std::string&) {};
-    host = std::make_unique<devpeer::HostClient>(o);
-    host->start();
-    ASSERT_TRUE(host->wait_for_room(std::chrono::seconds(5)));
-  }
-
-  bool waitFor(const std::function<bool()>& done) { return test::e2e::waitFor(*h, done); }
-
-  engine::FakeNative& native() { return h->rt().get<engine::FakeNative>(); }
-  bool alertShown(const std::string& title) { return test::e2e::alertShown(*h, title); }
-  std::vector<devpeer::RecordedRequest> requests(const std::string& name) {
-    std::vector<devpeer::RecordedRequest> out;
-    for (auto& r : backend->core().requests())
-      if (r.name == name) out.push_back(r);
-    return out;
+    startScriptedHost(host, o);
   }
 
   // Waits for the scripted host's room on the home page and returns its record as the app keeps it.
@@ -161,10 +108,7 @@ class JoinEndToEnd : public ::testing::Test {
     joinStartedAt = h->now();
   }
 
-  std::unique_ptr<devpeer::BackendServer> backend;
-  std::unique_ptr<devpeer::SignalServer> signal;
   std::unique_ptr<devpeer::HostClient> host;
-  std::unique_ptr<test::Harness> h;
   /// Virtual time just after the password went to the join, in ms.
   double joinStartedAt = 0;
 };

@@ -15,6 +15,7 @@
 #include "engine/paths.h"
 #include "play/host/host_form.h"
 #include "support/app_fixture.h"
+#include "support/screen_fixture.h"
 #include "ui/menu/menu.h"
 #include "ui/scene_registry.h"
 #include "ui/sceneward.h"
@@ -193,27 +194,19 @@ TEST_F(HostForm, OnlyAnEmptyNameOrDescriptionStopsHost) {
 }
 
 // The screen opened from the tab bar of "home", with the saved set-ups given.
-class HostScreen : public test::AppTest {
+class HostScreen : public test::ScreenTest {
  protected:
   HostScreen() {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
-    auto& g = core::globals();
-    g.gamecenter = true;
-    g.udid = "G:1001";
-    g.nickname = "DevPlayer";
+    core::globals().nickname = "DevPlayer";
     creator::sceneStack::restore();
     play::host::registerHostScene();
-    sceneward::registerScene("home", [](const Json&) { return engine::ObjectPtr(engine::newGroup()); });
-    sceneward::registerScene("joinserver", [](const Json&) { return engine::ObjectPtr(engine::newGroup()); });
+    emptyScenes({"home", "joinserver"});
     play::host::hostNewServerSlot() = [this](const play::host::HostForm& f) { handedOver.push_back(f); };
     play::host::closeHostedServerSlot() = [this](bool displayAlert) { closes.push_back(displayAlert); };
   }
   ~HostScreen() override {
     play::host::hostNewServerSlot() = nullptr;
     play::host::closeHostedServerSlot() = nullptr;
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
   }
   void open(const Json& setups) {
     Json record = creator::defaultAppData();
@@ -222,10 +215,6 @@ class HostScreen : public test::AppTest {
     creator::sceneStack::insert({{"prevScene", "home"}, {"section", "host"}});
     sceneward::changeScene("host");
     h.advance(400);
-  }
-  void shot(const std::string& name) {
-    const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
-    EXPECT_NE(h.screenshot(keep ? std::string(keep) + "/" + name : name), "");
   }
   std::vector<play::host::HostForm> handedOver;
   std::vector<bool> closes;

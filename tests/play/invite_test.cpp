@@ -16,6 +16,7 @@
 #include "engine/services/http.h"
 #include "play/host/host_screen.h"
 #include "support/app_fixture.h"
+#include "support/screen_fixture.h"
 #include "ui/menu/menu.h"
 #include "ui/scene_registry.h"
 #include "ui/sceneward.h"
@@ -66,23 +67,15 @@ Json friendsPage(int from, int count, bool loadMore) {
 }
 
 // The hosting screen opened from "home" by a signed-in user.
-class InviteScreen : public test::AppTest {
+class InviteScreen : public test::ScreenTest {
  protected:
   InviteScreen() {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
     auto& g = core::globals();
-    g.gamecenter = true;
-    g.udid = "G:1001";
     g.nickname = "Hosty";
     g.environment = "simulator";
     creator::sceneStack::restore();
     host::registerHostScene();
-    sceneward::registerScene("home", [](const Json&) { return engine::ObjectPtr(engine::newGroup()); });
-  }
-  ~InviteScreen() override {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
+    emptyScenes({"home"});
   }
   void open() {
     ASSERT_TRUE(creator::updateAppData(creator::defaultAppData()));
@@ -130,10 +123,6 @@ class InviteScreen : public test::AppTest {
     native().typeText(text);
     native().pressReturn();
     h.advance(50);
-  }
-  void shot(const std::string& name) {
-    const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
-    EXPECT_NE(h.screenshot(keep ? std::string(keep) + "/" + name : name), "");
   }
   widgets::TableViewPtr list;
 };

@@ -17,6 +17,7 @@
 #include "play/host/host_screen.h"
 #include "plugins/minecraft_simulated.h"
 #include "support/app_fixture.h"
+#include "support/screen_fixture.h"
 #include "ui/menu/menu.h"
 #include "ui/scene_registry.h"
 #include "ui/sceneward.h"
@@ -248,26 +249,18 @@ TEST_F(HostedGroups, AnAcceptedPeerUnknownByNameStandsInTheDefaultGroupAndNothin
 }
 
 // The hosting screen opened from "home", scrolled down to its permissions row.
-class GroupsScreen : public test::AppTest {
+class GroupsScreen : public test::ScreenTest {
  protected:
   GroupsScreen() {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
     auto& g = core::globals();
-    g.gamecenter = true;
-    g.udid = "G:1001";
     g.environment = "simulator";
     g.os = "iPhone OS";  // HOST goes on at once, with no advert first
     creator::sceneStack::restore();
     host::registerHostScene();
-    sceneward::registerScene("home", [](const Json&) { return engine::ObjectPtr(engine::newGroup()); });
+    emptyScenes({"home"});
     host::hostNewServerSlot() = [this](const host::HostForm& f) { handedOver.push_back(f); };
   }
-  ~GroupsScreen() override {
-    host::hostNewServerSlot() = nullptr;
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
-  }
+  ~GroupsScreen() override { host::hostNewServerSlot() = nullptr; }
   void open() {
     ASSERT_TRUE(creator::updateAppData(creator::defaultAppData()));
     creator::sceneStack::insert({{"prevScene", "home"}, {"section", "host"}});
@@ -315,10 +308,6 @@ class GroupsScreen : public test::AppTest {
     h.advance(100);
     EXPECT_EQ(handedOver.size(), 1u) << ::testing::PrintToString(alertTitles());
     return handedOver.empty() ? host::HostForm{} : handedOver.back();
-  }
-  void shot(const std::string& name) {
-    const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
-    EXPECT_NE(h.screenshot(keep ? std::string(keep) + "/" + name : name), "");
   }
   std::vector<host::HostForm> handedOver;
 };

@@ -19,6 +19,7 @@
 #include "engine/services/native.h"
 #include "servers/guide/guide.h"
 #include "servers/home.h"
+#include "servers/screen_fixture.h"
 #include "support/app_fixture.h"
 #include "ui/menu/menu.h"
 #include "ui/sceneward.h"
@@ -30,12 +31,7 @@ namespace {
 using engine::Json;
 namespace companion = servers::companion;
 
-std::string sourceFile(const std::string& path) {
-  std::ifstream in(engine::sourceDir() + "/" + path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test::serverscreens::sourceFile;
 
 Json fixture() { return engine::parseJson(sourceFile("devpeer/fixtures/getCompanionApps.json")); }
 
@@ -87,22 +83,12 @@ TEST_F(CompanionRecordsTest, AnAnswerIsPreparedForDrawing) {
   EXPECT_EQ(companion::prepareAnswer({{"miniGames", {{{"appid", "x"}}}}})["miniGames"][0]["hasImage"], true);
 }
 
-class CompanionTest : public test::AppTest {
+class CompanionTest : public test::serverscreens::ServerScreenTest {
  protected:
   CompanionTest() {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
-    auto& g = core::globals();
-    g.gamecenter = true;
-    g.udid = "G:1001";
-    g.userid = 1001;
-    g.isGoogleResize = false;
+    core::globals().isGoogleResize = false;
     servers::registerHomeScene();
     servers::guide::registerGuideScene();
-  }
-  ~CompanionTest() override {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
   }
 
   void openGuide() {
@@ -139,11 +125,6 @@ class CompanionTest : public test::AppTest {
                       good ? sourceFile("devpeer/fixtures/files/companion/" + appid + ".png") : "not found");
     }
     h.advance(400);
-  }
-
-  void shot(const std::string& name) {
-    const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
-    EXPECT_NE(h.screenshot(keep ? std::string(keep) + "/" + name : name), "");
   }
 };
 

@@ -19,6 +19,7 @@
 #include "play/commandslist/commandslist.h"
 #include "servers/guide/guide_text.h"
 #include "servers/home.h"
+#include "servers/screen_fixture.h"
 #include "support/app_fixture.h"
 #include "ui/menu/menu.h"
 #include "ui/sceneward.h"
@@ -29,24 +30,14 @@ namespace {
 using engine::Json;
 namespace guide = servers::guide;
 
-class GuideTest : public test::AppTest {
+class GuideTest : public test::serverscreens::ServerScreenTest {
  protected:
   GuideTest() {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
-    auto& g = core::globals();
-    g.gamecenter = true;
-    g.udid = "G:1001";
-    g.userid = 1001;
-    g.isGoogleResize = false;
+    core::globals().isGoogleResize = false;
     creator::sceneStack::restore();
     servers::registerHomeScene();
     guide::registerGuideScene();
     play::registerCommandsListScene();
-  }
-  ~GuideTest() override {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
   }
 
   // The left menu's way in: a reset stack with `section` "information".
@@ -58,11 +49,6 @@ class GuideTest : public test::AppTest {
   }
 
   widgets::TableViewPtr list() { return std::dynamic_pointer_cast<widgets::TableView>(h.byId("guideList")); }
-
-  void shot(const std::string& name) {
-    const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
-    EXPECT_NE(h.screenshot(keep ? std::string(keep) + "/" + name : name), "");
-  }
 };
 
 TEST_F(GuideTest, TheListHoldsTheIntroductionAndNineSectionsUnderStickyHeaders) {

@@ -17,6 +17,7 @@
 #include "core/globals.h"
 #include "engine/paths.h"
 #include "servers/home.h"
+#include "servers/screen_fixture.h"
 #include "support/app_fixture.h"
 #include "ui/menu/menu.h"
 #include "ui/sceneward.h"
@@ -41,15 +42,10 @@ Json room(const std::string& id, const std::string& name, int connected) {
       {"public_data", {{"serverName", name}, {"nickname", "Host" + id}, {"udid", "G:host" + id}, {"password", ""}}}};
 }
 
-class HomeFrameTest : public test::AppTest {
+class HomeFrameTest : public test::serverscreens::ServerScreenTest {
  protected:
   HomeFrameTest() {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
     auto& g = core::globals();
-    g.gamecenter = true;
-    g.udid = "G:1001";
-    g.userid = 1001;
     g.nickname = "DevPlayer";
     g.isGoogleResize = false;
     g.onlineFriends = engine::json::array(fixture("getUsers"), "users");
@@ -83,15 +79,6 @@ class HomeFrameTest : public test::AppTest {
     h.advance(300);
     everything = std::dynamic_pointer_cast<menu::Everything>(
         engine::findFirst([](const engine::DisplayObject& o) { return dynamic_cast<const menu::Everything*>(&o); }));
-  }
-  ~HomeFrameTest() override {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
-  }
-
-  void shot(const std::string& name) {
-    const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
-    EXPECT_NE(h.screenshot(keep ? std::string(keep) + "/" + name : name), "");
   }
 
   menu::EverythingPtr everything;

@@ -17,6 +17,7 @@
 #include "engine/services/gamenet.h"
 #include "engine/services/settings.h"
 #include "engine/touch.h"
+#include "servers/screen_fixture.h"
 #include "servers/snake/snake_game.h"
 #include "servers/snake/snake_scene.h"
 #include "support/app_fixture.h"
@@ -237,15 +238,9 @@ TEST(SnakeGame, BoardSizeAndOpacity) {
 
 // ---- the screen ----
 
-class SnakeScreenTest : public test::AppTest {
+class SnakeScreenTest : public test::serverscreens::ServerScreenTest {
  protected:
   SnakeScreenTest() {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
-    auto& g = core::globals();
-    g.gamecenter = true;
-    g.udid = "G:1001";
-    g.userid = 1001;
     // Apple at (0, 0), heading right, from (8, 8).
     servers::snake::setRandomForTests(lowest);
     creator::sceneStack::restore();
@@ -253,11 +248,7 @@ class SnakeScreenTest : public test::AppTest {
     sceneward::changeScene(servers::snake::kSnakeScene);
     h.advance(300);
   }
-  ~SnakeScreenTest() override {
-    servers::snake::setRandomForTests(nullptr);
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
-  }
+  ~SnakeScreenTest() override { servers::snake::setRandomForTests(nullptr); }
 
   // Through the introduction to a running game.
   void startGame() {
@@ -275,11 +266,6 @@ class SnakeScreenTest : public test::AppTest {
           {static_cast<int>(engine::json::integer(at, "x", -1)), static_cast<int>(engine::json::integer(at, "y", -1))});
     }
     return cells;
-  }
-
-  void shot(const std::string& name) {
-    const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
-    EXPECT_NE(h.screenshot(keep ? std::string(keep) + "/" + name : name), "");
   }
 };
 

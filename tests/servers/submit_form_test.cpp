@@ -20,6 +20,7 @@
 #include "engine/services/files.h"
 #include "engine/services/native.h"
 #include "servers/home.h"
+#include "servers/screen_fixture.h"
 #include "support/app_fixture.h"
 #include "ui/menu/menu.h"
 #include "ui/openGLTextfield.h"
@@ -30,12 +31,7 @@ namespace {
 using engine::Json;
 namespace submit = servers::submit;
 
-std::string sourceFile(const std::string& path) {
-  std::ifstream in(engine::sourceDir() + "/" + path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test::serverscreens::sourceFile;
 
 // The first bytes of a PNG file of w x h pixels: enough for the resolution test, which reads only the header.
 std::string pngHeader(uint32_t w, uint32_t h) {
@@ -65,16 +61,10 @@ TEST(SubmitFormRules, TheSizeLimitIsNamedInWholeOrTenthMegabytes) {
   }
 }
 
-class SubmitFormTest : public test::AppTest {
+class SubmitFormTest : public test::serverscreens::ServerScreenTest {
  protected:
   SubmitFormTest() {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
-    auto& g = core::globals();
-    g.gamecenter = true;
-    g.udid = "G:1001";
-    g.userid = 1001;
-    g.isGoogleResize = false;
+    core::globals().isGoogleResize = false;
     servers::registerHomeScene();
     submit::registerSubmitScene();
     realQuery = submit::statusQuerySlot();
@@ -83,11 +73,7 @@ class SubmitFormTest : public test::AppTest {
       answers.push_back(std::move(done));
     };
   }
-  ~SubmitFormTest() override {
-    submit::statusQuerySlot() = realQuery;
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
-  }
+  ~SubmitFormTest() override { submit::statusQuerySlot() = realQuery; }
 
   std::function<void(const std::string&, int, std::function<void(int)>)> realQuery;
 
@@ -134,11 +120,6 @@ class SubmitFormTest : public test::AppTest {
   }
 
   engine::Color textColour(const std::string& id) { return field(id)->fakeLabel.text->fill; }
-
-  void shot(const std::string& name) {
-    const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
-    EXPECT_NE(h.screenshot(keep ? std::string(keep) + "/" + name : name), "");
-  }
 
   struct Query {
     std::string ip;

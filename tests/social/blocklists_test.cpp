@@ -15,6 +15,7 @@
 #include "engine/services/http.h"
 #include "engine/services/native.h"
 #include "social/blocklists/blocked_users.h"
+#include "social/social_fixture.h"
 #include "support/app_fixture.h"
 #include "ui/menu/menu.h"
 #include "ui/scene_registry.h"
@@ -31,13 +32,7 @@ Json user(int id, const std::string& nickname, const std::string& inGame = "") {
       {"id", id}, {"udid", "G:" + std::to_string(id)}, {"nickname", nickname}, {"inGameNameOfUserWhenBanned", inGame}};
 }
 
-// A development backend answer, as devpeer/fixtures holds it.
-Json fixture(const std::string& name) {
-  std::ifstream in(engine::sourceDir() + "/devpeer/fixtures/" + name + ".json");
-  std::stringstream text;
-  text << in.rdbuf();
-  return engine::parseJson(text.str());
-}
+using test::socialscreens::fixture;
 
 TEST(BlockedUsersSearch, MatchesPlainTextWithoutCaseAndKeepsEveryOtherByte) {
   struct Case {
@@ -58,47 +53,25 @@ TEST(BlockedUsersSearch, MatchesPlainTextWithoutCaseAndKeepsEveryOtherByte) {
     EXPECT_EQ(social::nicknameMatches(c.nickname, c.search), c.passes) << c.nickname << " / " << c.search;
 }
 
-class BlockedUsers : public test::AppTest {
+class BlockedUsers : public test::socialscreens::SocialScreenTest {
  protected:
   BlockedUsers() {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
     auto& g = core::globals();
-    g.gamecenter = true;
-    g.udid = "G:1001";
-    g.nickname = "DevPlayer";
     g.userid = 1001;
     g.isGoogleResize = false;
     Json record = creator::defaultAppData();
     record["tutorials"] = {{"blockListTutorial", true}, {"banListTutorial", true}};
     EXPECT_TRUE(creator::updateAppData(record));
-    creator::sceneStack::restore();
     social::registerBlockedUsersScenes();
-    for (const char* name : {"home", "usersettings"})
-      sceneward::registerScene(name, [](const Json&) { return engine::ObjectPtr(engine::newGroup()); });
-  }
-  ~BlockedUsers() override {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
+    emptyScenes({"home", "usersettings"});
   }
   void open(const std::string& scene) {
     creator::sceneStack::insert({{"prevScene", "usersettings"}});
     sceneward::changeScene(scene, "overFromRightNew");
     h.advance(500);
   }
-  widgets::TableViewPtr list() {
-    for (const auto& o : h.allById("widget_tableView")) {
-      auto t = std::dynamic_pointer_cast<widgets::TableView>(o);
-      if (t && t->findRow("searchRow")) return t;
-    }
-    return nullptr;
-  }
-  std::vector<std::string> rowIds() {
-    std::vector<std::string> ids;
-    if (auto l = list())
-      for (const auto& r : l->rows) ids.push_back(json::toText(r->id));
-    return ids;
-  }
+  widgets::TableViewPtr list() { return listWithRow("searchRow"); }
+  std::vector<std::string> rowIds() { return rowIdsOf(list()); }
   Json sent(const std::string& name, size_t i = 0) {
     auto all = requests(name);
     if (i >= all.size()) return Json();
@@ -114,10 +87,6 @@ class BlockedUsers : public test::AppTest {
     h.advance(20);
     native().pressReturn();
     h.advance(20);
-  }
-  void shot(const std::string& name) {
-    const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
-    EXPECT_NE(h.screenshot(keep ? std::string(keep) + "/" + name : name), "");
   }
 };
 

@@ -11,6 +11,7 @@
 #include "core/creator/scene_stack.h"
 #include "core/globals.h"
 #include "social/friends/friendslist.h"
+#include "social/social_fixture.h"
 #include "support/app_fixture.h"
 #include "ui/menu/menu.h"
 #include "ui/openGLTextfield.h"
@@ -38,31 +39,15 @@ Json users(int n, int firstId = 2000) {
   return out;
 }
 
-class FriendsList : public test::AppTest {
+class FriendsList : public test::socialscreens::SocialScreenTest {
  protected:
   FriendsList() {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
-    auto& g = core::globals();
-    g.gamecenter = true;
-    g.udid = "G:1001";
-    g.nickname = "DevPlayer";
-    g.isGoogleResize = false;
-    creator::sceneStack::restore();
+    core::globals().isGoogleResize = false;
     friends::registerFriendsListScene();
-    for (const char* name : {"home", "profile", "chat", "pmmessages", "pocketmine"}) {
-      sceneward::registerScene(name, [this, name](const Json&) {
-        opened.push_back({name, creator::getSceneProperties()});
-        return engine::ObjectPtr(engine::newGroup());
-      });
-    }
+    recordedScenes({"home", "profile", "chat", "pmmessages", "pocketmine"});
     creator::addRuntimeListener("fetchMenuFriendsStatus", [this](Json&) { ++menuRefreshes; });
   }
-  ~FriendsList() override {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
-    creator::sceneStack::restore();
-  }
+  ~FriendsList() override { creator::sceneStack::restore(); }
 
   // Opens the list as its openers do: the keys pushed (or, without a prevScene, set on a restored stack).
   void open(const std::string& section, const std::string& prevScene = "", const std::string& fetchUdid = "G:1001",
@@ -117,16 +102,7 @@ class FriendsList : public test::AppTest {
     native().clickAlert(a->id, index);
     h.frames(1);
   }
-  void shot(const std::string& name) {
-    const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
-    EXPECT_NE(h.screenshot(keep ? std::string(keep) + "/" + name : name), "");
-  }
 
-  struct Opened {
-    std::string scene;
-    Json props;
-  };
-  std::vector<Opened> opened;
   int menuRefreshes = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/paths.h"
 #include "social/notifications/user_notifications.h"
 #include "social/settings/notification_settings.h"
+#include "social/social_fixture.h"
 #include "support/app_fixture.h"
 #include "ui/menu/menu.h"
 #include "ui/scene_registry.h"
@@ -37,13 +38,7 @@ Json filters() {
   return Json::array({{{"label", "Invites"}, {"state", "off"}, {"key", "i"}}, {{"label", "News"}, {"state", "on"}}});
 }
 
-// A development backend answer, as devpeer/fixtures holds it.
-Json fixture(const std::string& name) {
-  std::ifstream in(engine::sourceDir() + "/devpeer/fixtures/" + name + ".json");
-  std::stringstream text;
-  text << in.rdbuf();
-  return engine::parseJson(text.str());
-}
+using test::socialscreens::fixture;
 
 TEST(NoticeRows, TheIconComesOnlyFromAPlainBundledKind) {
   struct Case {
@@ -70,27 +65,15 @@ TEST(NoticeRows, DatesAndMessagesReadAsTheListShowsThem) {
   EXPECT_EQ(social::noticeMessage("Swipe to join"), "Swipe to join");
 }
 
-class NotificationList : public test::AppTest {
+class NotificationList : public test::socialscreens::SocialScreenTest {
  protected:
   NotificationList() {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
     creator::setCurrentTimeSource([] { return kNow; });
-    auto& g = core::globals();
-    g.gamecenter = true;
-    g.udid = "G:1001";
-    g.nickname = "DevPlayer";
-    creator::sceneStack::restore();
     social::registerUserNotificationsScene();
-    for (const char* name : {"home", "profile", "notificationsettings"})
-      sceneward::registerScene(name, [](const Json&) { return engine::ObjectPtr(engine::newGroup()); });
+    emptyScenes({"home", "profile", "notificationsettings"});
     creator::addRuntimeListener("updateLeftMenuInfo", [this](Json&) { ++menuRefreshes; });
   }
-  ~NotificationList() override {
-    creator::setCurrentTimeSource(nullptr);
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
-  }
+  ~NotificationList() override { creator::setCurrentTimeSource(nullptr); }
   void open() {
     creator::sceneStack::update({{"section", "notices"}});
     sceneward::changeScene("usernotifications");
@@ -103,12 +86,7 @@ class NotificationList : public test::AppTest {
     }
     return nullptr;
   }
-  std::vector<std::string> rowIds() {
-    std::vector<std::string> ids;
-    if (auto l = list())
-      for (const auto& r : l->rows) ids.push_back(json::toText(r->id));
-    return ids;
-  }
+  std::vector<std::string> rowIds() { return rowIdsOf(list()); }
   std::vector<std::string> headers() {
     std::vector<std::string> out;
     if (auto l = list())
@@ -133,10 +111,6 @@ class NotificationList : public test::AppTest {
   void toggle(const std::string& label) {
     h.tap(label);
     h.frames(1);
-  }
-  void shot(const std::string& name) {
-    const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
-    EXPECT_NE(h.screenshot(keep ? std::string(keep) + "/" + name : name), "");
   }
   int menuRefreshes = 0;
 };

@@ -20,6 +20,7 @@
 #include "engine/touch.h"
 #include "social/friends/friendslist.h"
 #include "social/profile/profile.h"
+#include "social/social_fixture.h"
 #include "support/app_fixture.h"
 #include "ui/menu/menu.h"
 #include "ui/scene_registry.h"
@@ -35,31 +36,15 @@ Json info(const Json& isFriend, const std::string& status = "online", const Json
           {"isFriend", isFriend}, {"isUserBlocked", false}, {"isUserBanned", false}, {"notifications", 0}};
 }
 
-class Profile : public test::AppTest {
+class Profile : public test::socialscreens::SocialScreenTest {
  protected:
   Profile() {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
-    auto& g = core::globals();
-    g.gamecenter = true;
-    g.udid = "G:1001";
-    g.nickname = "DevPlayer";
-    g.isGoogleResize = false;
-    creator::sceneStack::restore();
+    core::globals().isGoogleResize = false;
     profile::registerProfileScene();
-    for (const char* name : {"home", "chat", "usernotifications", "usersettings", "host", "personalServersList"}) {
-      sceneward::registerScene(name, [this, name](const Json&) {
-        opened.push_back({name, creator::getSceneProperties()});
-        return engine::ObjectPtr(engine::newGroup());
-      });
-    }
+    recordedScenes({"home", "chat", "usernotifications", "usersettings", "host", "personalServersList"});
     creator::addRuntimeListener("fetchMenuFriendsStatus", [this](Json&) { ++menuRefreshes; });
   }
-  ~Profile() override {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
-    creator::sceneStack::restore();
-  }
+  ~Profile() override { creator::sceneStack::restore(); }
 
   void open(const std::string& udid, const std::string& nick, const Json& userid,
             const std::string& prevScene = "home") {
@@ -108,16 +93,7 @@ class Profile : public test::AppTest {
     auto image = std::dynamic_pointer_cast<engine::Image>(h.byId(id));
     return image ? image->file : "";
   }
-  void shot(const std::string& name) {
-    const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
-    EXPECT_NE(h.screenshot(keep ? std::string(keep) + "/" + name : name), "");
-  }
 
-  struct Opened {
-    std::string scene;
-    Json props;
-  };
-  std::vector<Opened> opened;
   int menuRefreshes = 0;
 };
 

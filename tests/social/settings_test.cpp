@@ -13,6 +13,7 @@
 #include "engine/paths.h"
 #include "social/settings/notification_settings.h"
 #include "social/settings/user_settings.h"
+#include "social/social_fixture.h"
 #include "support/app_fixture.h"
 #include "ui/menu/menu.h"
 #include "ui/scene_registry.h"
@@ -26,32 +27,14 @@ namespace {
 using engine::Json;
 namespace json = engine::json;
 
-// A development backend answer, as devpeer/fixtures holds it.
-Json fixture(const std::string& name) {
-  std::ifstream in(engine::sourceDir() + "/devpeer/fixtures/" + name + ".json");
-  std::stringstream text;
-  text << in.rdbuf();
-  return engine::parseJson(text.str());
-}
+using test::socialscreens::fixture;
 
-class SettingsScreen : public test::AppTest {
+class SettingsScreen : public test::socialscreens::SocialScreenTest {
  protected:
   SettingsScreen() {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
-    auto& g = core::globals();
-    g.gamecenter = true;
-    g.udid = "G:1001";
-    g.nickname = "DevPlayer";
-    creator::sceneStack::restore();
     social::registerNotificationSettingsScene();
     social::registerUserSettingsScene();
-    for (const char* name : {"home", "usernotifications", "profile", "blocklist", "banlist"})
-      sceneward::registerScene(name, [](const Json&) { return engine::ObjectPtr(engine::newGroup()); });
-  }
-  ~SettingsScreen() override {
-    menu::resetMenuFrame();
-    creator::resetToolbarGesture();
+    emptyScenes({"home", "usernotifications", "profile", "blocklist", "banlist"});
   }
   void open(const std::string& scene, const std::string& from) {
     creator::sceneStack::insert({{"prevScene", from}});
@@ -59,19 +42,8 @@ class SettingsScreen : public test::AppTest {
     h.advance(500);
   }
   // The screen's own list (the side menus have lists of their own).
-  widgets::TableViewPtr list() {
-    for (const auto& o : h.allById("widget_tableView")) {
-      auto t = std::dynamic_pointer_cast<widgets::TableView>(o);
-      if (t && t->findRow("spacingRow")) return t;
-    }
-    return nullptr;
-  }
-  std::vector<std::string> rowIds() {
-    std::vector<std::string> ids;
-    if (auto l = list())
-      for (const auto& r : l->rows) ids.push_back(json::toText(r->id));
-    return ids;
-  }
+  widgets::TableViewPtr list() { return listWithRow("spacingRow"); }
+  std::vector<std::string> rowIds() { return rowIdsOf(list()); }
   // The switch drawn in the setting row `index` (1-based), or null.
   toggleSwitch::SwitchPtr switchOf(int index) {
     auto row = list()->rowAt(index);
@@ -105,10 +77,6 @@ class SettingsScreen : public test::AppTest {
       p.erase("zuid");
     }
     return p;
-  }
-  void shot(const std::string& name) {
-    const char* keep = std::getenv("ZONDREL_SCREENSHOTS");
-    EXPECT_NE(h.screenshot(keep ? std::string(keep) + "/" + name : name), "");
   }
   static Json settings() {
     return {{"settings",

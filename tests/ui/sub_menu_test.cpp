@@ -69,6 +69,18 @@ class SubMenuTest : public ::testing::Test {
     return subMenu::makeSubMenu("all", options, search, searchActive);
   }
 
+  // The search-only form with its field opened by a tap and `text` typed into it (not yet sent).
+  void typeIntoSearchOnly(subMenu::SubMenu& menu, const std::string& text) {
+    subMenu::SubMenuOptions o;
+    o.showOnlySearchField = true;
+    o.choices = {};
+    menu = subMenu::makeSubMenu("", Json::object(), "", false, o);
+    h.tap(menu.controls->searchField->bg.object);
+    h.advance(20);
+    ASSERT_TRUE(menu.controls->searchField->bg.textfield);
+    menu.controls->searchField->bg.textfield->setText(text);
+  }
+
   static float W() { return core::globals()._W; }
 
   static engine::Point centre(const engine::ObjectPtr& o) {
@@ -324,14 +336,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, SearchSubmits,
 TEST_F(SubMenuTest, TheSearchOnlyFormLeavesTheLowerScenesSortAndFiltersAlone) {
   creator::sceneStack::update(Json{{"sort", "highlighted"}, {"sortOptions", Json{{"uploadDate", "anytime"}}}});
   creator::sceneStack::insert(Json{{"prevScene", "pocketmine"}, {"section", "friends"}, {"searchString", ""}});
-  subMenu::SubMenuOptions o;
-  o.showOnlySearchField = true;
-  o.choices = {};
-  auto menu = subMenu::makeSubMenu("", Json::object(), "", false, o);
-  h.tap(menu.controls->searchField->bg.object);
-  h.advance(20);
-  ASSERT_TRUE(menu.controls->searchField->bg.textfield);
-  menu.controls->searchField->bg.textfield->setText("alex");
+  subMenu::SubMenu menu;
+  ASSERT_NO_FATAL_FAILURE(typeIntoSearchOnly(menu, "alex"));
   engine::native().pressReturn();
   h.advance(20);
   ASSERT_EQ(applied.size(), 1u);
@@ -350,14 +356,8 @@ TEST_F(SubMenuTest, TheSearchOnlyFormLeavesTheLowerScenesSortAndFiltersAlone) {
 // An edit that ends after its scene was left (the field closes a moment after the return key) must not write
 // the next scene's stack or rebuild it.
 TEST_F(SubMenuTest, AnEditEndingAfterTheSceneWasLeftChangesNothing) {
-  subMenu::SubMenuOptions o;
-  o.showOnlySearchField = true;
-  o.choices = {};
-  auto menu = subMenu::makeSubMenu("", Json::object(), "", false, o);
-  h.tap(menu.controls->searchField->bg.object);
-  h.advance(20);
-  ASSERT_TRUE(menu.controls->searchField->bg.textfield);
-  menu.controls->searchField->bg.textfield->setText("late");
+  subMenu::SubMenu menu;
+  ASSERT_NO_FATAL_FAILURE(typeIntoSearchOnly(menu, "late"));
   engine::native().pressReturn();
   core::globals().session += 1;  // the next scene has been built meanwhile
   h.advance(20);
@@ -366,14 +366,8 @@ TEST_F(SubMenuTest, AnEditEndingAfterTheSceneWasLeftChangesNothing) {
 }
 
 TEST_F(SubMenuTest, EndingTheSearchByATouchOutsideChangesNothing) {
-  subMenu::SubMenuOptions o;
-  o.showOnlySearchField = true;
-  o.choices = {};
-  auto menu = subMenu::makeSubMenu("", Json::object(), "", false, o);
-  h.tap(menu.controls->searchField->bg.object);
-  h.advance(20);
-  ASSERT_TRUE(menu.controls->searchField->bg.textfield);
-  menu.controls->searchField->bg.textfield->setText("typed");
+  subMenu::SubMenu menu;
+  ASSERT_NO_FATAL_FAILURE(typeIntoSearchOnly(menu, "typed"));
   h.tap(160, 400);
   h.advance(20);
   EXPECT_FALSE(menu.controls->searchField->bg.textfield);

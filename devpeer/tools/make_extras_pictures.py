@@ -2,9 +2,8 @@
 """Draws the pictures that the development backend serves for the guide's strips and the submission form.
 
 Icons go to fixtures/files/companion/<appid>.png (120 x 120, what the guide's strips ask the resizing proxy
-for); the artwork of the development user goes to fixtures/files/artworks/1001/1001.jpg (PNG data under the
-".jpg" name the app asks for, as make_avatars.py does); the promotion that opens the submission form goes to
-fixtures/files/promoimages/submitserver.png. Drawn with the app's own image maker.
+for); the promotion that opens the submission form goes to fixtures/files/promoimages/submitserver.png. (The
+development user's server artwork, which the form can take, is make_artworks.py's.) Drawn with the app's own image maker.
 
 Run from the repository root: python3 devpeer/tools/make_extras_pictures.py
 """
@@ -31,15 +30,6 @@ def draw_icon(background, block, accent):
     return draw
 
 
-def draw_artwork(c):
-    c.fill(lambda x, y: -1, mi.vertical(mi.rgb("#7cc6f5"), mi.rgb("#d8f0ff"), 0, 260))
-    c.fill(mi.box(0, 260, 750, 372), mi.rgb("#5fc818"))
-    c.fill(mi.box(0, 290, 750, 372), mi.rgb("#8a5a2a"))
-    for x in range(60, 750, 170):
-        mi.cube(c, x, 230, 40)
-    mi.blocky_text(c, "DEV ZONE", 40, 40, 6, mi.WHITE)
-
-
 def draw_promo(c):
     c.fill(lambda x, y: -1, mi.vertical(mi.rgb("#36404d"), mi.rgb("#1f252d"), 0, 160))
     for i, x in enumerate(range(40, 320, 70)):
@@ -51,7 +41,6 @@ def draw_promo(c):
 def main():
     for appid, colours in ICONS.items():
         write(os.path.join(FILES, "companion", appid + ".png"), 120, 120, draw_icon(*colours))
-    write(os.path.join(FILES, "artworks", "1001", "1001.jpg"), 750, 372, draw_artwork)
     write(os.path.join(FILES, "promoimages", "submitserver.png"), 320, 160, draw_promo)
 
 

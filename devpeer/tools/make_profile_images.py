@@ -44,7 +44,9 @@ def write(folder, userid, w, h, colours):
 def main():
     for userid, colours in USERS.items():
         write("profilepictures", userid, 640, 170, colours)
-        write("artworks", userid, 375, 186, colours)
+        # The two players of the development sign-in have server artworks of their own (make_artworks.py).
+        if userid not in (1001, 1003):
+            write("artworks", userid, 375, 186, colours)
 
 
 if __name__ == "__main__":

@@ -65,7 +65,7 @@ EOF
     --set documentsDir="$PWD/$second_dir/documents" --set temporaryDir="$PWD/$second_dir/tmp" \
     --set backendSite="$(scramble "$site")" --set endpointFirst="$(scramble "http://${site}app/v")" \
     --set imageResizeProxy="http://${site}gadgets/proxy" --set imageUploadUrl="http://${site}app/uploadImage.php" \
-    --set push.token=dev-push-token-second "$@"
+    --set push.token=dev-push-token-second --set photoDir="$PWD/devpeer/fixtures/photos" "$@"
   exit 0
 fi
 
@@ -85,5 +85,7 @@ if [ -x build/run/devpeer/devpeer_host ]; then
   pids+=($!)
 fi
 sleep 0.5
-# The simulated phone is 750 x 1334 pixels; the window shows it at half size unless told otherwise.
-build/run/zondrel --settings settings/default.json --window-scale "${ZONDREL_WINDOW_SCALE:-0.5}" "$@"
+# The simulated phone is 750 x 1334 pixels; the window shows it at half size unless told otherwise. Its photo
+# album (the pictures "Choose from album" and "Take new picture" offer) is devpeer/fixtures/photos.
+build/run/zondrel --settings settings/default.json --window-scale "${ZONDREL_WINDOW_SCALE:-0.5}" \
+  --set photoDir="$PWD/devpeer/fixtures/photos" "$@"

@@ -41,6 +41,7 @@ struct ChangeError {
 struct State {
   engine::GroupPtr root, current, incoming, blocker, overlay;
   std::string currName = "main";
+  std::string buildingName;  ///< the scene whose new_ runs, empty otherwise
   std::string prevName = "main";
   engine::GroupPtr currGroup, incGroup;
   bool busy = false;
@@ -191,6 +192,11 @@ void loadIncoming(const std::string& name) {
 
   core::globals().session += 1;
   engine::ObjectPtr built;
+  struct Building {
+    State& s;
+    Building(State& st, const std::string& n) : s(st) { s.buildingName = n; }
+    ~Building() { s.buildingName.clear(); }
+  } building{s, name};
   try {
     built = build(s.params);
   } catch (const std::exception& ex) {
@@ -565,6 +571,8 @@ bool changeScene(const engine::Json& params, const engine::Json& sceneName, cons
 }
 
 std::string getCurrScene() { return st().currName; }
+
+std::string getBuildingScene() { return st().buildingName.empty() ? st().currName : st().buildingName; }
 
 bool isBusy() { return st().busy; }
 

@@ -35,6 +35,10 @@ bool changeScene(const engine::Json& params, const engine::Json& sceneName, cons
 /// built, the incoming one's from the moment its effect starts.
 std::string getCurrScene();
 
+/// The scene whose new_ is running, while it runs; the current scene otherwise. What a scene's own parts (its
+/// side menus, say) take as the scene they belong to while they are built.
+std::string getBuildingScene();
+
 /// True while a change runs.
 bool isBusy();
 /// The root group scenewardView (made on first use).

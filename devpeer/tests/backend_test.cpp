@@ -212,7 +212,11 @@ TEST(DevpeerFixtures, ShippedFixturesParseAndCarryTheKeysTheAppReads) {
     for (const auto& k : n.keys) EXPECT_TRUE(all[n.name].contains(k)) << n.name << "." << k;
   }
   EXPECT_EQ(all["checkAlert"]["id"], 0);  // no announcement by default
-  for (const char* word : {"checkIfBanned", "hasJoinedServer", "banUser"}) EXPECT_TRUE(all[word].is_string()) << word;
+  // Plain-word answers, also where the answer depends on the request ("otherwise" is the answer to the rest).
+  for (const char* word : {"checkIfBanned", "hasJoinedServer", "banUser", "blockUser"}) {
+    const auto& f = all[word];
+    EXPECT_TRUE(f.is_string() || (f.contains("byParams") && f["otherwise"].is_string())) << word;
+  }
 }
 
 TEST_F(DevpeerBackend, ABodyNestedThousandsDeepIsRefusedAndTheBackendGoesOn) {

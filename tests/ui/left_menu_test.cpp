@@ -479,3 +479,62 @@ TEST_F(LeftMenu, ScreenshotOfTheOpenMenu) {
 }
 
 }  // namespace
+
+// The menu belongs to the scene it is built in, although the scene manager names the outgoing scene as current
+// while the incoming one is built: from the friends list opened from the home page, "Home" goes home.
+TEST_F(LeftMenu, HomeFromAScreenOpenedFromTheHomePageGoesHome) {
+  creator::makeAppData();
+  creator::appData()["tutorials"]["infoBtn"] = true;
+  signIn(true);
+  enter("home");
+  openLeft();
+  h.tap(h.byId("leftMenuFriendsArea"));
+  h.advance(900);
+  ASSERT_EQ(visits.back().scene, "friendslist");
+  openLeft();
+  h.tap("Home");
+  h.advance(900);
+  EXPECT_EQ(visits.back().scene, "home");
+  EXPECT_EQ(sceneward::getCurrScene(), "home");
+}
+
+// While the menu is closed it lies under the page: a touch that the page lets through (here: nothing on the
+// page takes it) does not reach a sign-in banner of the menu.
+TEST_F(LeftMenu, AClosedMenusBannerTakesNoTouch) {
+  creator::makeAppData();
+  creator::appData()["tutorials"]["infoBtn"] = true;  // no first-opening hint over the menu
+  signIn(true);
+  enter("home");
+  creator::dispatchEvent(
+      "newLoggedInUser",
+      {{"userLoggedIn", {{{"udid", "G:2"}, {"userid", 1002}, {"nickname", "Alex"}, {"signInMessage", 0}}}}});
+  h.advance(600);
+  ASSERT_FALSE(h.allById("signInBanner").empty());
+  const auto& g = core::globals();
+  h.tap(g._W / 2, g._H - g.tabbarHeight / 2);
+  h.advance(900);
+  EXPECT_EQ(visits.back().scene, "home") << "no profile opened through the page";
+
+  openLeft();
+  h.tap(h.byId("bannerText"));
+  h.advance(900);
+  EXPECT_EQ(visits.back().scene, "profile") << "the open menu's banner opens the profile";
+}
+
+// An entry whose screen this build lacks is refused by the scene manager; the screen shown keeps its listeners.
+TEST_F(LeftMenu, AnEntryWithoutItsScreenLeavesTheShownScreenAlive) {
+  creator::makeAppData();
+  creator::appData()["tutorials"]["infoBtn"] = true;
+  signIn(true);
+  enter("home");
+  sceneward::clearScenes();
+  sceneward::registerScene("home", [this](const engine::Json&) { return build("home"); });
+  int clears = 0;
+  creator::addRuntimeListener("clearLocalTimersAndListeners", [&](engine::Json&) { ++clears; });
+  openLeft();
+  h.tap(h.byId("leftMenuInvitesArea"));
+  h.advance(900);
+  EXPECT_EQ(clears, 0);
+  EXPECT_EQ(sceneward::getCurrScene(), "home");
+  EXPECT_NE(alertTitled("Sceneward Class - ERROR"), nullptr);
+}

@@ -27,6 +27,7 @@
 #include "engine/timer.h"
 #include "engine/touch.h"
 #include "ui/menu/ticker.h"
+#include "ui/scene_registry.h"
 #include "ui/sceneward.h"
 
 namespace menu {
@@ -147,6 +148,12 @@ void fitWidth(const engine::ObjectPtr& object, float width) {
 // Closes the menu, then clears the scene's listeners, resets the stack with `values` and changes scene.
 void goTo(const LeftMenuPtr& menu, const std::string& scene, const Json& values) {
   closeMenuThen(menu->everything.lock(), "left", [scene, values] {
+    // A scene this build does not hold is refused by the scene manager with its alert; the screen shown keeps
+    // its listeners and its stack, so it stays usable.
+    if (!sceneward::findScene(scene)) {
+      sceneward::changeScene(scene);
+      return;
+    }
     creator::dispatchEvent("clearLocalTimersAndListeners");
     creator::sceneStack::restore();
     creator::sceneStack::update(values);
@@ -221,6 +228,10 @@ void addHandOverTouch(engine::DisplayObject& area, const LeftMenuPtr& menu,
     if (!m) return true;
     auto& touch = engine::rt().touch();
     if (e.phase == "began") {
+      // The menu lies under the page while it is closed: a touch that the page above lets through (a bar
+      // with only a tap listener, say) is not the menu's.
+      auto page = m->everything.lock();
+      if (!page || page->x <= 0) return false;
       touch.setFocus(e.target, e.id);
     } else if (e.phase == "moved") {
       if (std::abs(e.x - e.xStart) > kHandOverTravel || std::abs(e.y - e.yStart) > kHandOverTravel) {
@@ -698,7 +709,7 @@ MenuGroupPtr createLeftMenu(const EverythingPtr& everything, const LeftMenuOptio
   auto menu = std::make_shared<LeftMenu>();
   menu->session = g.session;
   menu->props = creator::getSceneProperties();
-  menu->scene = sceneward::getCurrScene();
+  menu->scene = sceneward::getBuildingScene();
   menu->s = std::min(1.f, menuWidth() / 240);
   menu->everything = everything;
 

@@ -746,6 +746,9 @@ engine::ObjectPtr newHost(const Json&) {
     label->id = "closeServerLabel";
     pulseCloseLabel(weak, label, true);
   }
+  // The bar stands over the edge of the frame: a touch on it must end here, or whatever lies hidden beneath
+  // (a side menu's banner while the menu is shut) acts on it as well.
+  bar->addTouchListener([](const engine::TouchEvent&) { return true; });
   bar->addTapListener([weak, hosting](const engine::TapEvent&) {
     auto v = weak.lock();
     if (!v || !current(*v)) return true;

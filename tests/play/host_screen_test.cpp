@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/creator/app_data.h"
@@ -13,6 +14,7 @@
 #include "core/creator/text.h"
 #include "core/globals.h"
 #include "engine/paths.h"
+#include "engine/touch.h"
 #include "play/host/host_form.h"
 #include "support/app_fixture.h"
 #include "support/screen_fixture.h"
@@ -388,6 +390,39 @@ TEST_F(HostScreen, LeavingGoesBackOrOnToTheServerPage) {
   EXPECT_EQ(creator::getSceneProperties()["server"], "room-9");
   EXPECT_EQ(creator::getSceneProperties()["prevScene"], "home");
   EXPECT_EQ(creator::runtimeListenerCount("closeScene"), 0u);
+}
+
+TEST_F(HostScreen, TheHostBarTakesEveryTouchThatLandsOnIt) {
+  open(Json::array());
+  // Something of another layer lying hidden under the bar, like a side menu's banner while the menu is shut.
+  int reachedBelow = 0;
+  auto below = engine::newRect(core::globals()._W / 2, core::globals()._H - 25, core::globals()._W, 50);
+  below->addTouchListener([&](const engine::TouchEvent&) {
+    ++reachedBelow;
+    return true;
+  });
+  below->addTapListener([&](const engine::TapEvent&) {
+    ++reachedBelow;
+    return true;
+  });
+  auto bar = h.byId("hostButton");
+  ASSERT_TRUE(bar && bar->parent());
+  auto* frame = bar->parent();
+  const auto& siblings = frame->children();
+  const auto at = std::find(siblings.begin(), siblings.end(), bar) - siblings.begin();
+  frame->insert(static_cast<int>(at), below);  // directly beneath the bar
+  const auto box = test::Harness::bounds(bar);
+  const float x = (box.xMin + box.xMax) / 2, y = (box.yMin + box.yMax) / 2;
+  h.tap(x, y);
+  h.advance(100);
+  auto list = std::dynamic_pointer_cast<widgets::TableView>(h.byId("widget_tableView"));
+  ASSERT_TRUE(list);
+  h.drag({{x, y}, {x, y - 40}, {x, y - 80}, {x, y - 120}});
+  h.advance(1000);
+  EXPECT_EQ(reachedBelow, 0) << "a touch on HOST went through the bar";
+  EXPECT_FLOAT_EQ(list->getContentPosition(), 0) << "a drag on HOST scrolled the list behind it";
+  EXPECT_TRUE(alertTitled("Missing server name")) << "the tap still reaches HOST";
+  engine::remove(below);
 }
 
 }  // namespace

@@ -106,7 +106,9 @@ SDL_Surface* scaledTo(SDL_Surface* s, int w, int h) {
   if (!s || (s->w == w && s->h == h)) return s;
   SDL_Surface* src =
       s->format->format == SDL_PIXELFORMAT_RGBA32 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_Surface* out = src ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
+  // The stretch writes every pixel: no need for the cleared buffer SDL_CreateRGBSurfaceWithFormat would make.
+  void* pixels = src ? SDL_malloc(size_t(w) * size_t(h) * 4) : nullptr;
+  SDL_Surface* out = pixels ? surfaceOwning(pixels, w, h) : nullptr;
   if (out && SDL_SoftStretchLinear(src, nullptr, out, nullptr) != 0) {
     SDL_FreeSurface(out);
     out = nullptr;

@@ -363,4 +363,57 @@ TEST(RenderChanges, AScaledWindowShowsTheNewPageWhole) {
   }
 }
 
+// What a window shows, read back from its renderer.
+std::vector<Uint32> windowPixels(engine::WindowShell& shell) {
+  SDL_Renderer* r = shell.renderer().sdl();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r, &w, &h);
+  std::vector<Uint32> px(static_cast<size_t>(w) * h);
+  SDL_Rect all{0, 0, w, h};
+  // Read in window pixels, past the device-sized view the shell sets.
+  SDL_RenderSetLogicalSize(r, 0, 0);
+  SDL_RenderSetScale(r, 1, 1);
+  SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4);
+  return px;
+}
+
+std::unique_ptr<engine::WindowShell> halfSizeWindow() {
+  engine::WindowShell::Options o;
+  o.config.screen = smallScreen().screen;
+  o.windowScale = 0.5f;
+  return std::make_unique<engine::WindowShell>(std::move(o));
+}
+
+// Runs under SDL's dummy video driver, which has windows but no screen.
+TEST(RenderChanges, AHalfSizeWindowStillLeavesOutCoveredPixelsAndShowsTheNewPageWhole) {
+  for (const auto& c : kSceneChanges) {
+    SCOPED_TRACE(c.what);
+    std::vector<Uint32> shown, want;
+    {
+      std::unique_ptr<engine::WindowShell> shell;
+      try {
+        shell = halfSizeWindow();
+      } catch (const std::exception& e) {
+        GTEST_SKIP() << "no window here: " << e.what();
+      }
+      changeScene(c, [&] { ASSERT_TRUE(shell->frame()); });
+      EXPECT_EQ(shell->presentedFrames(), 2);
+      // The page covers the whole screen: the clear is still left out.
+      EXPECT_EQ(shell->renderer().lastFrameStats().clearedPixels, 0);
+      shown = windowPixels(*shell);
+    }
+    {
+      auto shell = halfSizeWindow();
+      auto g = engine::newGroup();
+      c.second(g.get());
+      ASSERT_TRUE(shell->frame());
+      want = windowPixels(*shell);
+    }
+    ASSERT_EQ(shown.size(), want.size());
+    int bad = 0;
+    for (size_t i = 0; i < want.size(); ++i) bad += (shown[i] & 0xFFFFFF) != (want[i] & 0xFFFFFF);
+    EXPECT_EQ(bad, 0);
+  }
+}
+
 }  // namespace

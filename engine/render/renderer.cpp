@@ -674,7 +674,7 @@ struct Renderer::Impl {
   std::vector<Item> items;
   std::vector<SDL_Rect> covers;
   SDL_Rect screenRect{0, 0, 0, 0};
-  bool fullClear = false;    ///< the whole target is cleared even where items cover it
+  bool fullClear = false;    ///< the whole target is cleared and every item drawn whole, covered or not
   bool windowFrame = false;  ///< drawing the window's frame (not a capture or a screenshot)
   Renderer::FrameStats stats;
 
@@ -906,7 +906,12 @@ struct Renderer::Impl {
     Frame f;
     f.ps = ps;
     for (const auto* root : roots) collect(*root, 1.0f, f);
-    cull();
+    if (fullClear) {
+      // Nothing counts as covered: every item is drawn whole over the full clear.
+      covers.clear();
+    } else {
+      cull();
+    }
     std::vector<SDL_Rect> bare{screenRect};
     for (const auto& c : covers)
       if (!subtract(bare, c, kMaxPieces)) {
@@ -1015,19 +1020,22 @@ void Renderer::drawFrame() {
   Impl& m = *impl_;
   ++m.drawCounter;
   const ScreenConfig& sc = rt().screen();
-  // Culling works in device pixels. A window scales them to its own size; where that leaves bars beside the
-  // picture, only a full clear paints them.
+  // Culling works in device pixels. A window that scales them to a size of its own writes other pixels than
+  // those the covers were worked out in: a cover edge on an odd device pixel lands inside a window pixel, and
+  // the backend's rounding of scaled rects and clips may leave that row to no one, so the last frame's pixels
+  // stayed there. A scaled window is therefore cleared whole and drawn whole; the bars beside a picture of
+  // another shape are painted by that clear too.
   int w = 0, h = 0, ow = 0, oh = 0;
   SDL_RenderGetLogicalSize(sdl_, &w, &h);
   if (SDL_GetRendererOutputSize(sdl_, &ow, &oh) != 0) ow = oh = 0;
-  bool bars = false;
+  bool scaled = false;
   if (w > 0 && h > 0) {
-    bars = static_cast<long long>(ow) * h != static_cast<long long>(oh) * w;
+    scaled = ow != w || oh != h;
   } else {
     w = ow > 0 ? ow : sc.pixelWidth();
     h = oh > 0 ? oh : sc.pixelHeight();
   }
-  m.fullClear = bars;
+  m.fullClear = scaled;
   m.drawScreen(w, h, sc.pixelScale, {&rt().stage(), &rt().overlay()});
   m.trimTextCache();
 }

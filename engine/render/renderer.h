@@ -30,7 +30,8 @@ class Renderer {
   static std::unique_ptr<Renderer> createHeadless();
 
   /// Clears to black and draws rt().stage() then rt().overlay() onto the renderer's own target (not presented).
-  /// Pixels that later opaque drawing covers are left out, and so is the clear where the screen is covered.
+  /// Pixels that later opaque drawing covers are left out, and so is the clear where the screen is covered;
+  /// on a target that scales device pixels to a size of its own everything is cleared and drawn.
   void drawFrame();
 
   /// What the last drawFrame() left out.

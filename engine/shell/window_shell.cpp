@@ -42,9 +42,28 @@ WindowShell::WindowShell(Options options) {
   SDL_RenderSetLogicalSize(sdl_, sc.pixelWidth(), sc.pixelHeight());
   renderer_ = std::make_shared<Renderer>(sdl_);
   runtime_->provide<Renderer>(renderer_);
+  // Frames are drawn at device pixels into a canvas of the device's size, which is then scaled to the window:
+  // the frame leaves out covered pixels and skips the clear in device pixels, and a window of another size
+  // would write other pixels than those it worked out. Without target textures the frame draws into the
+  // window, cleared and drawn whole.
+  canvas_ =
+      SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, sc.pixelWidth(), sc.pixelHeight());
+  if (canvas_) {
+    SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeLinear);
+  }
   runtime_->onDraw = [this] {
     if (!changes_.needsDraw(*runtime_)) return;
-    renderer_->drawFrame();
+    if (canvas_ && SDL_SetRenderTarget(sdl_, canvas_) == 0) {
+      renderer_->drawFrame();
+      SDL_SetRenderTarget(sdl_, nullptr);
+      // The bars beside a picture of another shape than the window's.
+      SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+      SDL_RenderClear(sdl_);
+      SDL_RenderCopy(sdl_, canvas_, nullptr, nullptr);
+    } else {
+      renderer_->drawFrame();
+    }
     SDL_RenderPresent(sdl_);
     ++presented_;
   };
@@ -56,6 +75,7 @@ WindowShell::~WindowShell() {
   SDL_StopTextInput();
   renderer_.reset();
   runtime_.reset();  // drops the services, the last holders of the renderer, before the SDL renderer goes
+  if (canvas_) SDL_DestroyTexture(canvas_);
   if (sdl_) SDL_DestroyRenderer(sdl_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

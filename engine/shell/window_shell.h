@@ -13,6 +13,7 @@
 #include "engine/runtime.h"
 
 struct SDL_Window;
+struct SDL_Texture;
 union SDL_Event;
 
 namespace engine {
@@ -68,6 +69,7 @@ class WindowShell {
   std::shared_ptr<Renderer> renderer_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
+  SDL_Texture* canvas_ = nullptr;  ///< the frame at device pixels, scaled to the window when presented
   unsigned long long startTicks_ = 0;
   bool mouseDown_ = false;
   float lastX_ = 0, lastY_ = 0;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -257,6 +258,161 @@ TEST(RenderChanges, CoveredPixelsLeftOutChangeNothingOnScreen) {
     const auto& st = h.renderer().lastFrameStats();
     EXPECT_EQ(st.clearedPixels > 0, c.cleared);
     EXPECT_EQ(st.hidden + st.partly > 0, c.leavesOut) << st.hidden << " hidden, " << st.partly << " in part";
+  }
+}
+
+// Two pages as a scene change shows them: a busy page, then a page whose background and tab bar meet on an odd
+// device pixel and whose bar is not whole pixels high.
+void busyPage(engine::Group* g) {
+  box(0, 0, 200, 150, {1, 1, 1, 1}, g);
+  for (int i = 0; i < 6; ++i) {
+    box(8, 4 + i * 24.5f, 184, 20, {i % 2 ? 0.9f : 0.2f, 0.3f, 0.8f, 1}, g);
+    engine::newText("Card " + std::to_string(i), 60, 14 + i * 24.5f, "", 12, g);
+  }
+}
+void barPage(engine::Group* g) {
+  box(0, 0, 200, 140.5f, {0.95f, 0.95f, 0.95f, 1}, g);
+  box(0.25f, 20.25f, 120.5f, 60.25f, {0.2f, 0.2f, 0.25f, 1}, g);
+  box(0, 140.5f, 200, 9.5f, {0.15f, 0.2f, 0.25f, 1}, g);
+  engine::newText("Home", 40, 145, "", 8, g);
+}
+
+struct SceneChange {
+  const char* what;
+  std::function<void(engine::Group*)> first, second;
+};
+const SceneChange kSceneChanges[] = {
+    {"a busy page, then a background meeting a tab bar on an odd pixel", busyPage, barPage},
+    {"a bar page, then a busy page", barPage, busyPage},
+    {"a busy page, then a side menu of stacked panels over it", busyPage,
+     [](engine::Group* g) {
+       busyPage(g);
+       box(0, 0, 146.5f, 62.25f, {0.2f, 0.22f, 0.25f, 1}, g);
+       box(0, 62.25f, 146.5f, 0.5f, {1, 1, 1, 1}, g);
+       box(0, 62.75f, 146.5f, 87.25f, {0.25f, 0.27f, 0.3f, 1}, g);
+     }},
+};
+
+// Draws `first`, then swaps it for `second` and draws again, the window's way.
+void changeScene(const SceneChange& c, const std::function<void()>& draw) {
+  auto a = engine::newGroup();
+  c.first(a.get());
+  draw();
+  a->removeSelf();
+  auto b = engine::newGroup();
+  c.second(b.get());
+  draw();
+}
+
+TEST(RenderChanges, ASceneChangeLeavesNothingOfTheLastPage) {
+  for (const auto& c : kSceneChanges) {
+    SCOPED_TRACE(c.what);
+    Harness h(smallScreen());
+    changeScene(c, [&] { h.renderer().drawFrame(); });
+    EXPECT_EQ(differingPixels(h), 0);
+  }
+}
+
+// A window shows the device's pixels scaled to its own size (here half of them), so the pixels drawn are not
+// the device pixels the frame was worked out in.
+struct ScaledWindow {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<engine::Renderer> renderer;
+  explicit ScaledWindow(const engine::ScreenConfig& sc, Uint32 fill) {
+    surface =
+        SDL_CreateRGBSurfaceWithFormat(0, sc.pixelWidth() / 2, sc.pixelHeight() / 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(surface, nullptr, fill);
+    sdl = SDL_CreateSoftwareRenderer(surface);
+    SDL_RenderSetLogicalSize(sdl, sc.pixelWidth(), sc.pixelHeight());
+    renderer = std::make_unique<engine::Renderer>(sdl);
+  }
+  ~ScaledWindow() {
+    renderer.reset();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+  }
+  std::vector<Uint32> draw() {
+    renderer->drawFrame();
+    SDL_RenderFlush(sdl);
+    std::vector<Uint32> px;
+    for (int y = 0; y < surface->h; ++y) {
+      const auto* row =
+          reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+      px.insert(px.end(), row, row + surface->w);
+    }
+    return px;
+  }
+};
+
+TEST(RenderChanges, AScaledWindowShowsTheNewPageWhole) {
+  constexpr Uint32 kUnwritten = 0xFFFF00FF;
+  for (const auto& c : kSceneChanges) {
+    SCOPED_TRACE(c.what);
+    Harness h(smallScreen());
+    ScaledWindow window(h.rt().screen(), kUnwritten);
+    std::vector<Uint32> shown;
+    changeScene(c, [&] { shown = window.draw(); });
+    // The same page drawn once on a window that never showed anything.
+    ScaledWindow fresh(h.rt().screen(), kUnwritten);
+    std::vector<Uint32> want = fresh.draw();
+    EXPECT_EQ(std::count(want.begin(), want.end(), kUnwritten), 0) << "every pixel is drawn";
+    int bad = 0;
+    for (size_t i = 0; i < want.size(); ++i) bad += (shown[i] & 0xFFFFFF) != (want[i] & 0xFFFFFF);
+    EXPECT_EQ(bad, 0);
+  }
+}
+
+// What a window shows, read back from its renderer.
+std::vector<Uint32> windowPixels(engine::WindowShell& shell) {
+  SDL_Renderer* r = shell.renderer().sdl();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r, &w, &h);
+  std::vector<Uint32> px(static_cast<size_t>(w) * h);
+  SDL_Rect all{0, 0, w, h};
+  // Read in window pixels, past the device-sized view the shell sets.
+  SDL_RenderSetLogicalSize(r, 0, 0);
+  SDL_RenderSetScale(r, 1, 1);
+  SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4);
+  return px;
+}
+
+std::unique_ptr<engine::WindowShell> halfSizeWindow() {
+  engine::WindowShell::Options o;
+  o.config.screen = smallScreen().screen;
+  o.windowScale = 0.5f;
+  return std::make_unique<engine::WindowShell>(std::move(o));
+}
+
+// Runs under SDL's dummy video driver, which has windows but no screen.
+TEST(RenderChanges, AHalfSizeWindowStillLeavesOutCoveredPixelsAndShowsTheNewPageWhole) {
+  for (const auto& c : kSceneChanges) {
+    SCOPED_TRACE(c.what);
+    std::vector<Uint32> shown, want;
+    {
+      std::unique_ptr<engine::WindowShell> shell;
+      try {
+        shell = halfSizeWindow();
+      } catch (const std::exception& e) {
+        GTEST_SKIP() << "no window here: " << e.what();
+      }
+      changeScene(c, [&] { ASSERT_TRUE(shell->frame()); });
+      EXPECT_EQ(shell->presentedFrames(), 2);
+      // The page covers the whole screen: the clear is still left out.
+      EXPECT_EQ(shell->renderer().lastFrameStats().clearedPixels, 0);
+      shown = windowPixels(*shell);
+    }
+    {
+      auto shell = halfSizeWindow();
+      auto g = engine::newGroup();
+      c.second(g.get());
+      ASSERT_TRUE(shell->frame());
+      want = windowPixels(*shell);
+    }
+    ASSERT_EQ(shown.size(), want.size());
+    int bad = 0;
+    for (size_t i = 0; i < want.size(); ++i) bad += (shown[i] & 0xFFFFFF) != (want[i] & 0xFFFFFF);
+    EXPECT_EQ(bad, 0);
   }
 }
 

@@ -42,19 +42,24 @@ WindowShell::WindowShell(Options options) {
   SDL_RenderSetLogicalSize(sdl_, sc.pixelWidth(), sc.pixelHeight());
   renderer_ = std::make_shared<Renderer>(sdl_);
   runtime_->provide<Renderer>(renderer_);
-  // Frames are drawn at device pixels into a canvas of the device's size, which is then scaled to the window:
-  // the frame leaves out covered pixels and skips the clear in device pixels, and a window of another size
-  // would write other pixels than those it worked out. Without target textures the frame draws into the
+  // While the window shows the device's pixels one to one the frame draws into it straight. Once its size
+  // differs, frames are drawn at device pixels into a canvas of the device's size, which is then scaled to the
+  // window: the frame leaves out covered pixels and skips the clear in device pixels, and a window of another
+  // size would write other pixels than those it worked out. Without target textures the frame draws into the
   // window, cleared and drawn whole.
-  canvas_ =
-      SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, sc.pixelWidth(), sc.pixelHeight());
-  if (canvas_) {
-    SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeLinear);
-  }
-  runtime_->onDraw = [this] {
+  runtime_->onDraw = [this, dw = sc.pixelWidth(), dh = sc.pixelHeight()] {
     if (!changes_.needsDraw(*runtime_)) return;
-    if (canvas_ && SDL_SetRenderTarget(sdl_, canvas_) == 0) {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+    if ((ow != dw || oh != dh) && !canvas_ && !canvasTried_) {
+      canvasTried_ = true;
+      canvas_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, dw, dh);
+      if (canvas_) {
+        SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeLinear);
+      }
+    }
+    if ((ow != dw || oh != dh) && canvas_ && SDL_SetRenderTarget(sdl_, canvas_) == 0) {
       renderer_->drawFrame();
       SDL_SetRenderTarget(sdl_, nullptr);
       // The bars beside a picture of another shape than the window's.

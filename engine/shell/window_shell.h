@@ -70,6 +70,7 @@ class WindowShell {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   SDL_Texture* canvas_ = nullptr;  ///< the frame at device pixels, scaled to the window when presented
+  bool canvasTried_ = false;       ///< made on the first frame the window is not at the device's size
   unsigned long long startTicks_ = 0;
   bool mouseDown_ = false;
   float lastX_ = 0, lastY_ = 0;

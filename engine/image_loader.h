@@ -4,6 +4,7 @@
 // read or the first JPEG written, so that the dynamic loader does not resolve them before the first frame.
 #include <SDL.h>
 
+#include <future>
 #include <string>
 
 namespace engine {
@@ -18,6 +19,21 @@ SDL_Surface* loadImageFile(const std::string& path);
 /// which would otherwise be decoded and scaled between the app's start-up and its first frame. A second call
 /// for the same path does nothing.
 void prefetchImageFile(const std::string& path, int width = 0, int height = 0);
+
+/// What became of a prefetched picture handed a place to be written.
+struct PrefetchWritten {
+  bool ok = false;      ///< the picture was decoded and written
+  bool opaque = false;  ///< every pixel written has full alpha
+};
+
+/// Hands a prefetch of `path` at `width` x `height` the pixels it is to be written into (32-bit ARGB8888 rows
+/// of `pitch` bytes, `width` x `height`, left alone by the caller until the result is ready): the worker then
+/// scales the decoded picture straight into them, on a few threads, rather than into a surface of its own.
+/// For a texture's locked pixels, so that the first frame neither copies nor converts the launch picture.
+/// Without such a prefetch (none started, another size, or already taken) the future is not valid and
+/// nothing is written.
+std::future<PrefetchWritten> writePrefetchedImage(const std::string& path, int width, int height, void* pixels,
+                                                  int pitch);
 
 /// Decodes a picture held in memory, as loadImageFile does.
 SDL_Surface* loadImageMemory(const void* data, size_t size);

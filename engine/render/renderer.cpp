@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -68,6 +69,13 @@ struct Renderer::Impl {
     bool opaque = false;  ///< every pixel has full alpha: it hides what is below it
   };
   std::unordered_map<std::string, Tex> images;
+  // Textures that a prefetch is writing into (prepareImage); the first use waits for it.
+  struct Preparing {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    std::future<PrefetchWritten> written;
+  };
+  std::unordered_map<std::string, Preparing> preparing;
   std::unordered_map<std::string, SDL_Surface*> maskSurfaces;
   struct TextEntry {
     Tex t;
@@ -80,6 +88,12 @@ struct Renderer::Impl {
   ~Impl() { clear(); }
 
   void clear() {
+    for (auto& [k, p] : preparing) {
+      p.written.wait();
+      SDL_UnlockTexture(p.tex);
+      SDL_DestroyTexture(p.tex);
+    }
+    preparing.clear();
     for (auto& [k, t] : images)
       if (t.tex) SDL_DestroyTexture(t.tex);
     images.clear();
@@ -118,10 +132,40 @@ struct Renderer::Impl {
     return opaque;
   }
 
+  void prepare(const std::string& path, int w, int h) {
+    if (images.count(path) || preparing.count(path)) return;
+    SDL_Texture* tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!tex) return;
+    void* pixels = nullptr;
+    int pitch = 0;
+    std::future<PrefetchWritten> written;
+    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0) {
+      written = writePrefetchedImage(path, w, h, pixels, pitch);
+      if (!written.valid()) SDL_UnlockTexture(tex);
+    }
+    if (!written.valid()) {
+      SDL_DestroyTexture(tex);
+      return;
+    }
+    preparing.emplace(path, Preparing{tex, w, h, std::move(written)});
+  }
+
   const Tex& image(const std::string& path) {
     auto it = images.find(path);
     if (it != images.end()) return it->second;
     Tex t;
+    auto ready = preparing.find(path);
+    if (ready != preparing.end()) {
+      Preparing p = std::move(ready->second);
+      preparing.erase(ready);
+      PrefetchWritten done = p.written.get();
+      SDL_UnlockTexture(p.tex);
+      if (done.ok) {
+        SDL_SetTextureBlendMode(p.tex, SDL_BLENDMODE_BLEND);
+        return images.emplace(path, Tex{p.tex, p.w, p.h, done.opaque}).first->second;
+      }
+      SDL_DestroyTexture(p.tex);
+    }
     if (SDL_Surface* s = loadImageFile(path)) {
       t.tex = SDL_CreateTextureFromSurface(r, s);
       t.w = s->w;
@@ -1079,6 +1123,10 @@ const Renderer::FrameStats& Renderer::lastFrameStats() const { return impl_->sta
 int Renderer::textRasterCount() const { return impl_->textRasters; }
 
 void Renderer::clearCaches() { impl_->clear(); }
+
+void Renderer::prepareImage(const std::string& path, int width, int height) {
+  if (width > 0 && height > 0) impl_->prepare(path, width, height);
+}
 
 float effectiveAlpha(const DisplayObject& object) {
   float a = 1;

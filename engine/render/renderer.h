@@ -57,6 +57,10 @@ class Renderer {
   int textRasterCount() const;
   /// Drops every cached texture (they are reloaded on the next draw).
   void clearCaches();
+  /// Makes the texture for the picture at `path` now, when a prefetch of it at `width` x `height` is under
+  /// way (prefetchImageFile), and lets the prefetch write the picture straight into it; its first draw waits
+  /// for that rather than loading the file. Nothing happens without such a prefetch.
+  void prepareImage(const std::string& path, int width, int height);
 
  private:
   struct Impl;

@@ -16,8 +16,9 @@ WindowShell::WindowShell(Options options) {
   // picture can be decoding while SDL opens the window.
   runtime_ = std::make_unique<Runtime>(options.config);
   const ScreenConfig& sc = options.config.screen;
-  if (!options.firstImage.empty())
-    prefetchImageFile(scaledImagePath(options.firstImage, options.firstImageDir), sc.pixelWidth(), sc.pixelHeight());
+  std::string firstImage =
+      options.firstImage.empty() ? std::string() : scaledImagePath(options.firstImage, options.firstImageDir);
+  if (!firstImage.empty()) prefetchImageFile(firstImage, sc.pixelWidth(), sc.pixelHeight());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
   float ws = options.windowScale > 0 ? options.windowScale : 1.0f;
@@ -42,6 +43,8 @@ WindowShell::WindowShell(Options options) {
   SDL_RenderSetLogicalSize(sdl_, sc.pixelWidth(), sc.pixelHeight());
   renderer_ = std::make_shared<Renderer>(sdl_);
   runtime_->provide<Renderer>(renderer_);
+  // The first picture goes straight into its texture, made now while the worker is decoding it.
+  if (!firstImage.empty()) renderer_->prepareImage(firstImage, sc.pixelWidth(), sc.pixelHeight());
   // While the window shows the device's pixels one to one the frame draws into it straight. Once its size
   // differs, frames are drawn at device pixels into a canvas of the device's size, which is then scaled to the
   // window: the frame leaves out covered pixels and skips the clear in device pixels, and a window of another

@@ -1,5 +1,5 @@
-// What start-up no longer pays for: an image's size comes from its file's header, and the audio device opens
-// on the first sound rather than at load.
+// What start-up no longer pays for: an image's size comes from its file's header, the audio device opens
+// on the first sound rather than at load, and the launch picture is scaled straight into its texture.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,11 @@
 #include <string>
 
 #include "engine/display.h"
+#include "engine/image_loader.h"
+#include "engine/render/renderer.h"
 #include "engine/services/sound.h"
 #include "support/harness.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -78,6 +81,45 @@ TEST(RenderStartup, TheAudioDeviceOpensOnTheFirstSoundNotAtLoad) {
   EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   sound->play(handle);  // converted once, played again
   sound->play(99);      // unknown handles are ignored
+}
+
+TEST(RenderStartup, TheLaunchPictureIsDrawnFromTheTextureItWasScaledInto) {
+  test::Harness::Options o;
+  o.screen.contentWidth = 200;
+  o.screen.contentHeight = 150;
+  o.screen.pixelScale = 2;
+  test::Harness h(o);
+  // Four solid quarters at half the screen's pixels: red, green / blue, white.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 150, 32, SDL_PIXELFORMAT_RGBA32);
+  const SDL_Rect q[4] = {{0, 0, 100, 75}, {100, 0, 100, 75}, {0, 75, 100, 75}, {100, 75, 100, 75}};
+  const Uint32 c[4] = {SDL_MapRGBA(s->format, 255, 0, 0, 255), SDL_MapRGBA(s->format, 0, 255, 0, 255),
+                       SDL_MapRGBA(s->format, 0, 0, 255, 255), SDL_MapRGBA(s->format, 255, 255, 255, 255)};
+  for (int i = 0; i < 4; ++i) SDL_FillRect(s, &q[i], c[i]);
+  std::string launch = engine::scaledImagePath("launch.png", engine::BaseDir::Documents);
+  ASSERT_TRUE(engine::savePngFile(s, launch));
+  SDL_FreeSurface(s);
+
+  engine::prefetchImageFile(launch, 400, 300);
+  h.renderer().prepareImage(launch, 400, 300);
+  // A prefetch of a file that is not there: no image can be made of it, and its texture is given up when the
+  // renderer goes (the worker is not left waiting).
+  std::string missing = engine::scaledImagePath("missing.png", engine::BaseDir::Documents);
+  engine::prefetchImageFile(missing, 400, 300);
+  h.renderer().prepareImage(missing, 400, 300);
+  auto picture = engine::newImageRect("launch.png", engine::BaseDir::Documents, 200, 150);
+  picture->x = 100;
+  picture->y = 75;
+  EXPECT_EQ(engine::newImageRect("missing.png", engine::BaseDir::Documents, 50, 50), nullptr);
+
+  test::Pixels p(h.screenshot("launch-shot.png"));
+  ASSERT_EQ(p.w, 400);
+  struct Spot {
+    int x, y;
+    test::Rgba c;
+  } spots[] = {{100, 75, {255, 0, 0, 255}}, {300, 75, {0, 255, 0, 255}}, {100, 225, {0, 0, 255, 255}},
+               {300, 225, {255, 255, 255, 255}}, {0, 0, {255, 0, 0, 255}}, {399, 299, {255, 255, 255, 255}}};
+  for (const auto& sp : spots)
+    EXPECT_TRUE(p.near(sp.x, sp.y, sp.c, 0)) << sp.x << "," << sp.y << ": " << p.at(sp.x, sp.y);
 }
 
 }  // namespace

@@ -63,7 +63,9 @@ widgets::TableViewPtr makeList(int rows, bool withData) {
     r.id = i;
     r.isCategory = i % 50 == 1;
     if (r.isCategory) r.height = 30;
-    if (withData) r.data = {{"name", "Server number " + std::to_string(i)}, {"players", i % 5}};
+    // The names repeat every 100 rows: every size then rasterises the same labels (the text cache holds them
+    // all), so the ratios show what the number of rows costs rather than how many labels were new.
+    if (withData) r.data = {{"name", "Server number " + std::to_string((i - 1) % 100 + 1)}, {"players", i % 5}};
     r.skipRender = true;
     list->insertRow(r);
   }

@@ -32,7 +32,10 @@ for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$tmp/display")
 export SDL_AUDIODRIVER=dummy
 
-"$app" --set "documentsDir=$tmp/doc" --set "temporaryDir=$tmp/tmp" --window-scale 1 >"$tmp/app.log" 2>&1 &
+# Offline (bench/offline.sh): the first run opens the guide with the connection alert over it, and nothing on
+# that page moves.
+. bench/offline.sh
+"$app" --set "documentsDir=$tmp/doc" --set "temporaryDir=$tmp/tmp" "${offline[@]}" --window-scale 1 >"$tmp/app.log" 2>&1 &
 apid=$!
 sleep "$settle"
 kill -0 "$apid" 2>/dev/null || { echo "idle.sh: the app ended early" >&2; cat "$tmp/app.log" >&2; exit 1; }

@@ -21,8 +21,9 @@ for f in "$app" "$bare"; do
 done
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-# The app writes its documents and caches into the scratch folder; no peers run, so links fail at once.
-common=(--set "documentsDir=$tmp/doc" --set "temporaryDir=$tmp/tmp")
+# The app writes its documents and caches into the scratch folder; its links fail at once (bench/offline.sh).
+. bench/offline.sh
+common=(--set "documentsDir=$tmp/doc" --set "temporaryDir=$tmp/tmp" "${offline[@]}")
 export SDL_AUDIODRIVER=dummy
 
 # Wall time in us of one run of "$@".

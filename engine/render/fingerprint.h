@@ -3,7 +3,10 @@
 // exactly what it showed last and skip drawing and presenting it.
 //
 // It walks the tree as the renderer does: hidden objects, objects faded to alpha 0 and everything below them
-// leave no trace, so work behind a hidden group (a ticker in a closed menu) does not count as a change.
+// leave no trace, and neither does what lies wholly off the screen, outside its container's clip or under an
+// opaque rect drawn later, so work behind a hidden group, off the screen or under the page (a ticker in a
+// closed side menu, which the page covers until it slides aside) does not count as a change. Each drawn
+// object counts with where it lands, its alpha and its clip.
 #include <cstdint>
 
 #include "engine/display.h"
@@ -11,7 +14,7 @@
 
 namespace engine {
 
-/// The digest of `root` and everything drawn below it, drawn at `parentAlpha`.
+/// The digest of `root` and everything below it that is not hidden, drawn at `parentAlpha`, wherever it lies.
 uint64_t drawnFingerprint(const DisplayObject& root, float parentAlpha = 1);
 /// The digest of the whole screen: its size and scale, then the stage and the overlay.
 uint64_t screenFingerprint(const ScreenConfig& screen, const Group& stage, const Group& overlay);

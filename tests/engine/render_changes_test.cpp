@@ -30,17 +30,19 @@ Harness::Options smallScreen() {
 
 uint64_t digest(Harness& h) { return engine::screenFingerprint(h.rt().screen(), h.rt().stage(), h.rt().overlay()); }
 
-// A still page: a background, a label, an image, a sprite, and a closed menu (a hidden group) with its own
-// label and a ticker rect.
+// A still page: a rect under an opaque background (as a side menu lies under the page that slides to uncover
+// it), the background, a label, an image, a sprite, a closed menu (a hidden group) with its own label and a
+// ticker rect, and a side menu slid off the screen (a group still shown) with a ticker of its own.
 struct Page {
-  std::shared_ptr<engine::Rect> bg;
+  std::shared_ptr<engine::Rect> under, bg;
   std::shared_ptr<engine::Text> label;
   std::shared_ptr<engine::Image> image;
   std::shared_ptr<engine::Sprite> sprite;
-  engine::GroupPtr menu, faded;
-  std::shared_ptr<engine::Rect> ticker, fadedChild;
+  engine::GroupPtr menu, faded, side;
+  std::shared_ptr<engine::Rect> ticker, fadedChild, sideTicker, clipped;
   std::shared_ptr<engine::Container> clip;
   Page() {
+    under = engine::newRect(30, 30, 20, 20);
     bg = engine::newRect(100, 75, 200, 150);
     bg->setFillColor(0.9f, 0.9f, 0.9f);
     label = engine::newText("Home", 100, 20, "", 14);
@@ -49,6 +51,7 @@ struct Page {
     sprite = engine::newSprite(sheet, {{"loading", 1, 12, 1000, 0}});
     clip = engine::newContainer(50, 50);
     engine::newRect(0, 0, 10, 10, clip.get());
+    clipped = engine::newRect(60, 0, 10, 10, clip.get());  // outside the container's 50 x 50 box
     menu = engine::newGroup();
     menu->isVisible = false;
     ticker = engine::newRect(10, 10, 20, 20, menu.get());
@@ -56,6 +59,9 @@ struct Page {
     faded = engine::newGroup();
     faded->alpha = 0;
     fadedChild = engine::newRect(50, 50, 20, 20, faded.get());
+    side = engine::newGroup();
+    side->x = -120;
+    sideTicker = engine::newRect(60, 60, 100, 20, side.get());  // reaches to x = -10
   }
 };
 
@@ -93,6 +99,16 @@ TEST(RenderChanges, TheDigestFollowsWhatIsDrawnAndNothingElse) {
       {"a new object in the hidden menu", [](Harness& h, Page& p) { engine::newRect(1, 1, 2, 2, p.menu.get()); },
        false},
       {"work in a group faded out", [](Harness& h, Page& p) { p.fadedChild->y += 3; }, false},
+      {"work under the opaque page", [](Harness& h, Page& p) { p.under->x += 3, p.under->setFillColor(1, 0, 0); },
+       false},
+      {"the page made see-through", [](Harness& h, Page& p) { p.bg->setFillColor(0.9f, 0.9f, 0.9f, 0.5f); }, true},
+      {"work in a menu slid off the screen",
+       [](Harness& h, Page& p) { p.sideTicker->x -= 7, p.sideTicker->setFillColor(0, 1, 0); }, false},
+      {"a menu that moves while still off the screen", [](Harness& h, Page& p) { p.side->x -= 20; }, false},
+      {"work outside a container's clip", [](Harness& h, Page& p) { p.clipped->y += 3; }, false},
+      {"a menu sliding into view", [](Harness& h, Page& p) { p.side->x += 15; }, true},
+      {"an object just reaching the edge", [](Harness& h, Page& p) { p.sideTicker->x += 11; }, true},
+      {"an object moved off the screen", [](Harness& h, Page& p) { p.label->x = -500; }, true},
       {"an id, a tag and fields", [](Harness& h, Page& p) { p.bg->id = "x", p.bg->tag = "y", p.bg->fields["z"] = 1; },
        false},
       {"a listener", [](Harness& h, Page& p) { p.bg->addTapListener([](const engine::TapEvent&) { return true; }); },

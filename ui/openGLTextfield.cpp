@@ -265,6 +265,13 @@ void TextField::openNative() {
   });
 }
 
+engine::Point TextField::shownTextBoxMiddle() const {
+  if (bg.textfield) return {nativeCorner_.x + nativeWidth_ / 2, nativeCorner_.y + nativeHeight_ / 2};
+  if (!fakeLabel.text) return {0, 0};
+  const auto& label = *fakeLabel.text;
+  return {label.x + label.width() * label.xScale / 2, label.y + label.height() * label.yScale / 2};
+}
+
 void TextField::followField() {
   if (!bg.textfield) return;
   engine::Point corner = localToContent(nativeCorner_.x, nativeCorner_.y);

@@ -110,6 +110,10 @@ class TextField : public widgets::Widget {
   void setFillColor(float r = 1, float g = 1, float b = 1, float a = 1);
   /// The width of the label's text set on one line.
   float getFakeLabelTextWidth() const;
+  /// The middle of the box the text on show is laid out in, in the field's coordinates: the native object's
+  /// while it is open (it lies a little apart from the label, and shows the text at its own size), the
+  /// label's otherwise.
+  engine::Point shownTextBoxMiddle() const;
 
  protected:
   /// Takes down the native object, the keyboard, the cancel rectangle and every blocker, without callbacks.

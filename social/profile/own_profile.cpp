@@ -142,20 +142,21 @@ class Editor : public std::enable_shared_from_this<Editor> {
     if (field()) field()->setFillColor(c.r, c.g, c.b, c.a);
   }
 
-  // Where the shown text ends, in the field's coordinates, and the height of its middle.
+  // Where the shown (centred) text ends, in the field's coordinates, and the height of its middle. While the
+  // native object is open the text is its own, at full size in its own box, not the label's.
   engine::Point textEnd(const std::string& text) const {
     auto* f = field();
     if (!f || !f->fakeLabel.text) return {};
-    const auto& label = *f->fakeLabel.text;
+    const float scale = fieldOpen() ? 1.0f : f->fakeLabel.text->xScale;
     engine::TextOptions t;
     t.text = text;
     t.font = f->bg.options.font;
     t.fontSize = f->bg.options.size;
     auto probe = engine::newText(t);
-    const float width = probe->width() * label.xScale;
+    const float width = probe->width() * scale;
     probe->removeSelf();
-    const float middle = label.x + label.width() * label.xScale / 2;
-    return {middle + width / 2, label.y + label.height() * label.yScale / 2};
+    const engine::Point middle = f->shownTextBoxMiddle();
+    return {middle.x + width / 2, middle.y};
   }
 
   void showMark(const std::string& text, bool available) {
@@ -267,9 +268,10 @@ class Editor : public std::enable_shared_from_this<Editor> {
   void finish(const std::string& text) {
     if (!current()) return;
     if (seams.nicknameResized) seams.nicknameResized();
-    // The label may have been drawn smaller meanwhile: the mark follows its end.
+    // The label may have been drawn smaller meanwhile: the mark follows the end of the text on show, which is
+    // the native field's while it is still open (an answer that arrives while the user types).
     if (mark && field()) {
-      const engine::Point end = textEnd(field()->fakeLabel.label);
+      const engine::Point end = textEnd(fieldOpen() ? field()->bg.textfield->text() : field()->fakeLabel.label);
       mark->x = end.x + 5 + mark->width() / 2;
       mark->y = end.y;
     }

@@ -209,6 +209,36 @@ TEST_F(OwnProfile, TypingWithinHalfASecondSendsOneCheckAndOnlyTheLatestAnswerCou
   EXPECT_TRUE(native_());
 }
 
+TEST_F(OwnProfile, TheMarkStandsRightOfTheTextWhileTypingAndAfter) {
+  startChange();
+  typeAll("DevPlayerZed");
+  h.advance(600);
+  answer("checkIfUsernameIsAvailable", "Available");
+  ASSERT_EQ(mark(), "changeUsernameCheckMark.png");
+  // While typing the text on show is the native field's, centred in the field's own box.
+  auto nf = native_();
+  ASSERT_TRUE(nf);
+  engine::TextOptions t;
+  t.text = nf->text();
+  t.font = nf->font;
+  t.fontSize = nf->size;
+  auto probe = engine::newText(t);
+  const float textEnd = nf->x + probe->width() / 2;
+  probe->removeSelf();
+  engine::Bounds m = test::Harness::bounds(h.byId("ownNicknameMark"));
+  EXPECT_NEAR(m.xMin, textEnd + 5, 1) << "the mark 5 units right of the typed text";
+  EXPECT_NEAR((m.yMin + m.yMax) / 2, nf->y, 1);
+
+  // Once the field closes, it follows the label, which shows the same text.
+  native().pressReturn();
+  h.advance(50);
+  auto label = field().fakeLabel.text;
+  ASSERT_TRUE(label);
+  engine::Bounds shown = test::Harness::bounds(h.byId("ownNicknameMark"));
+  const float labelMiddle = (test::Harness::bounds(label).xMin + test::Harness::bounds(label).xMax) / 2;
+  EXPECT_GT(shown.xMin, labelMiddle + field().getFakeLabelTextWidth() * label->xScale / 2);
+}
+
 TEST_F(OwnProfile, ClosingBeforeTheAnswerLetsTheAnswerAskForConfirmation) {
   startChange();
   typeAll("Neo");

@@ -266,7 +266,17 @@ void TextField::openNative() {
 }
 
 engine::Point TextField::shownTextBoxMiddle() const {
-  if (bg.textfield) return {nativeCorner_.x + nativeWidth_ / 2, nativeCorner_.y + nativeHeight_ / 2};
+  if (bg.textfield) {
+    float x = nativeCorner_.x + nativeWidth_ / 2;
+    // On Android the field keeps its text inside its box by as much as it was moved left and widened for.
+    if (core::globals().os == "Android") {
+      const bool box = bg.options.boxType == "textbox";
+      const float insetLeft = -(box ? kAndroidBoxDx : kAndroidFieldDx);
+      const float insetRight = (box ? kAndroidBoxDw : kAndroidFieldDw) - insetLeft;
+      x += (insetLeft - insetRight) / 2;
+    }
+    return {x, nativeCorner_.y + nativeHeight_ / 2};
+  }
   if (!fakeLabel.text) return {0, 0};
   const auto& label = *fakeLabel.text;
   return {label.x + label.width() * label.xScale / 2, label.y + label.height() * label.yScale / 2};

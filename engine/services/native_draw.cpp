@@ -11,6 +11,7 @@
 
 #include "engine/display.h"
 #include "engine/runtime.h"
+#include "engine/services/device.h"
 #include "engine/services/files.h"
 #include "engine/services/settings.h"
 #include "engine/touch.h"
@@ -308,9 +309,18 @@ class NativeDrawing {
       box->strokeWidth = 1;
     }
     const float pad = f.hasBackground ? 6 : 0;
-    const float iw = std::max(1.0f, f.width - 2 * pad);
+    // Android's own fields keep their text a little inside their box even without a background, and apps
+    // move and widen them to make up for it; iOS's borderless fields do not. The drawn field does the same, so
+    // typed text lands where the app's label showed it.
+    float insetLeft = 0, insetRight = 0;
+    const auto* dev = rt().find<Device>();
+    if (!f.hasBackground && dev && dev->info().isAndroid()) {
+      insetLeft = f.multiline() ? 3.0f : 8.5f;
+      insetRight = f.multiline() ? 1.0f : 1.5f;
+    }
+    const float iw = std::max(1.0f, f.width - 2 * pad - insetLeft - insetRight);
     auto clip = newContainer(iw, f.height, g.get());
-    clip->x = f.x;
+    clip->x = f.x + (insetLeft - insetRight) / 2;
     clip->y = f.y;
 
     std::string shown;

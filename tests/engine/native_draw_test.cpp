@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/display.h"
+#include "engine/services/device.h"
 #include "engine/services/files.h"
 #include "support/harness.h"
 #include "support/pixels.h"
@@ -199,6 +200,30 @@ TEST_F(NativeDraw, FieldShowsItsTextDotsWhenSecureOrItsPlaceholder) {
     f->removeSelf();
     h.frames(1);
     EXPECT_FALSE(h.has(c.shown));
+  }
+}
+
+TEST_F(NativeDraw, AnAndroidFieldWithoutBackgroundKeepsItsTextInsideItsBox) {
+  struct Case {
+    const char* platform;
+    bool background;
+    float left;  // where left-aligned text starts, from the field's left edge
+  } cases[] = {{"Android", false, 8.5f}, {"iPhone OS", false, 0}, {"Android", true, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.platform) + (c.background ? " with a background" : ""));
+    auto info = engine::device().info();
+    info.platform = c.platform;
+    engine::device().setInfo(info);
+    auto f = engine::native().createField(W() / 2, 100, 200, 30, /*multiline=*/false);
+    f->setText("steve");
+    f->align = "left";
+    f->hasBackground = c.background;
+    h.frames(1);
+    auto text = h.byText("steve");
+    ASSERT_TRUE(text);
+    EXPECT_NEAR(Harness::bounds(text).xMin, W() / 2 - 100 + c.left, 0.5f);
+    f->removeSelf();
+    h.frames(1);
   }
 }
 

@@ -223,7 +223,8 @@ TEST_F(OwnProfile, TheMarkStandsRightOfTheTextWhileTypingAndAfter) {
   t.font = nf->font;
   t.fontSize = nf->size;
   auto probe = engine::newText(t);
-  const float textEnd = nf->x + probe->width() / 2;
+  // The simulated Android field keeps its text 8.5 in from its left edge and 1.5 from its right.
+  const float textEnd = nf->x + 3.5f + probe->width() / 2;
   probe->removeSelf();
   engine::Bounds m = test::Harness::bounds(h.byId("ownNicknameMark"));
   EXPECT_NEAR(m.xMin, textEnd + 5, 1) << "the mark 5 units right of the typed text";

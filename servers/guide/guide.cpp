@@ -601,19 +601,11 @@ engine::ObjectPtr newGuide(const Json&) {
   auto toolbar = creator::makeToolbar(kTitle, to);
   *toolbarRef = toolbar;
   if (!prevScene.empty()) {
-    widgets::ButtonOptions b;
-    b.id = "guideBack";
-    b.width = b.height = kCornerButtonSize;
-    b.default_ = "return.png";
-    b.over = "return-over.png";
-    b.left = 10;
-    b.top = toolbar->yCenter - kCornerButtonSize / 2;
-    b.parent = toolbar->contents.get();
-    b.onRelease = [prevScene](const engine::TouchEvent&) {
-      goBack(prevScene);
-      return true;
-    };
-    widgets::newButton(b);
+    menu::createBackButton(*toolbar->contents, toolbar->yCenter, "guideBack", 10, true,
+                           [prevScene](const engine::TouchEvent&) {
+                             goBack(prevScene);
+                             return true;
+                           });
   } else {
     toolbar->contents->insert(menu::createLeftMenuButton(everything));
   }

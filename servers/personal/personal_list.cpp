@@ -520,18 +520,9 @@ engine::ObjectPtr newPersonalServersList(const Json&) {
 
   menu::addSideMenus(*root, everything);
   if (json::has(v->props, "prevScene")) {
-    widgets::ButtonOptions bo;
-    bo.width = 40;
-    bo.height = 40;
-    bo.default_ = "back.png";
-    bo.over = "back-over.png";
-    bo.left = 10;
-    bo.top = toolbar->yCenter - 20;
-    bo.id = "personalBack";
-    bo.parent = toolbar->contents.get();
     Json props = v->props;
-    bo.onRelease = [props](const engine::TouchEvent&) { goBack(props); };
-    widgets::newButton(bo);
+    menu::createBackButton(*toolbar->contents, toolbar->yCenter, "personalBack", 10, false,
+                           [props](const engine::TouchEvent&) { goBack(props); });
   } else {
     toolbar->contents->insert(menu::createLeftMenuButton(everything));
     toolbar->contents->insert(menu::createRightMenuButton(everything));

@@ -276,18 +276,9 @@ engine::ObjectPtr newPocketMine(const Json&) {
 
   menu::addSideMenus(*root, everything);
   if (json::has(d->props, "prevScene")) {
-    widgets::ButtonOptions bo;
-    bo.width = 40;
-    bo.height = 40;
-    bo.default_ = "back.png";
-    bo.over = "back-over.png";
-    bo.left = 2;
-    bo.top = toolbar->yCenter - 20;
-    bo.id = "pocketmineBack";
-    bo.parent = toolbar->contents.get();
     Json props = d->props;
-    bo.onRelease = [props](const engine::TouchEvent&) { goBack(props); };
-    widgets::newButton(bo);
+    menu::createBackButton(*toolbar->contents, toolbar->yCenter, "pocketmineBack", 2, false,
+                           [props](const engine::TouchEvent&) { goBack(props); });
   } else {
     toolbar->contents->insert(menu::createLeftMenuButton(everything));
     toolbar->contents->insert(menu::createRightMenuButton(everything));

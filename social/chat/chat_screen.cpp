@@ -819,21 +819,11 @@ void buildToolbar(const std::shared_ptr<ChatVisit>& v, const menu::EverythingPtr
   }
   if (!v->inputs.prevScene.empty()) {
     const bool returns = !v->room() && v->inputs.prevScene != "pmmessages";
-    widgets::ButtonOptions bo;
-    bo.default_ = returns ? "return.png" : "back.png";
-    bo.over = returns ? "return-over.png" : "back-over.png";
-    bo.width = 40;
-    bo.height = 40;
-    bo.left = 10;
-    bo.top = tb->yCenter - 20;
-    bo.id = "chatBack";
-    bo.parent = tb->contents.get();
-    bo.onRelease = [weak](const engine::TouchEvent&) {
+    menu::createBackButton(*tb->contents, tb->yCenter, "chatBack", 10, returns, [weak](const engine::TouchEvent&) {
       auto visit = weak.lock();
       if (visit && visit->current()) visit->conversation->leave();
       return true;
-    };
-    widgets::newButton(bo);
+    });
   }
 }
 

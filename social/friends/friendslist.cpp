@@ -545,19 +545,11 @@ engine::ObjectPtr newFriendsList(const Json&) {
 
   if (!visit->prevScene.empty()) {
     const bool returnLook = visit->section == "importFriends" || visit->section == "composenewpm";
-    widgets::ButtonOptions bo;
-    bo.parent = (*toolbar)->contents.get();
-    bo.id = "friendsListBack";
-    bo.width = bo.height = 40;
-    bo.left = 10;
-    bo.top = (*toolbar)->yCenter - 20;
-    bo.default_ = returnLook ? "return.png" : "back.png";
-    bo.over = returnLook ? "return-over.png" : "back-over.png";
-    bo.onRelease = [weak](const engine::TouchEvent&) {
-      if (auto v = weak.lock(); v && v->current()) goBack(v);
-      return true;
-    };
-    widgets::newButton(bo);
+    menu::createBackButton(*(*toolbar)->contents, (*toolbar)->yCenter, "friendsListBack", 10, returnLook,
+                           [weak](const engine::TouchEvent&) {
+                             if (auto v = weak.lock(); v && v->current()) goBack(v);
+                             return true;
+                           });
   } else {
     (*toolbar)->contents->insert(menu::createLeftMenuButton(everything));
     (*toolbar)->contents->insert(menu::createRightMenuButton(everything));

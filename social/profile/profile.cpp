@@ -886,19 +886,11 @@ engine::ObjectPtr newProfile(const Json&) {
   auto toolbar = creator::makeToolbar(title, to);
   *toolbarHolder = toolbar;
   if (!visit->prevScene.empty()) {
-    widgets::ButtonOptions bo;
-    bo.parent = toolbar->contents.get();
-    bo.id = "profileBack";
-    bo.width = bo.height = 40;
-    bo.left = 10;
-    bo.top = toolbar->yCenter - 20;
-    bo.default_ = "back.png";
-    bo.over = "back-over.png";
-    bo.onRelease = [weak](const engine::TouchEvent&) {
-      if (auto v = weak.lock(); v && v->current()) goBack(v);
-      return true;
-    };
-    widgets::newButton(bo);
+    menu::createBackButton(*toolbar->contents, toolbar->yCenter, "profileBack", 10, false,
+                           [weak](const engine::TouchEvent&) {
+                             if (auto v = weak.lock(); v && v->current()) goBack(v);
+                             return true;
+                           });
   } else {
     toolbar->contents->insert(menu::createRightMenuButton(everything));
     toolbar->contents->insert(menu::createLeftMenuButton(everything));

@@ -313,6 +313,20 @@ EdgeStripPtr makeEdgeStrip(const EverythingPtr& everything, const std::string& s
   return strip;
 }
 
+widgets::ButtonPtr createBackButton(engine::Group& contents, float yCenter, const std::string& id, float left,
+                                    bool returnLook, widgets::ButtonCallback onRelease) {
+  widgets::ButtonOptions b;
+  b.id = id;
+  b.width = b.height = 40;
+  b.default_ = returnLook ? "return.png" : "back.png";
+  b.over = returnLook ? "return-over.png" : "back-over.png";
+  b.left = left;
+  b.top = yCenter - 20;
+  b.parent = &contents;
+  b.onRelease = std::move(onRelease);
+  return widgets::newButton(b);
+}
+
 engine::GroupPtr createLeftMenuButton(const EverythingPtr& everything, const CornerButtonOptions& options) {
   return cornerButton(everything, "left", options.btnimg.empty() ? "profilebtn" : options.btnimg);
 }

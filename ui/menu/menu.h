@@ -22,6 +22,7 @@
 
 #include "engine/display.h"
 #include "engine/json.h"
+#include "ui/widgets/button.h"
 #include "ui/widgets/table_view.h"
 
 namespace menu {
@@ -143,6 +144,12 @@ struct CornerButtonOptions {
   /// "profilebtn" on the left and "socialbtn" on the right.
   std::string btnimg;
 };
+
+/// A toolbar's back button in its `contents`: 40 square, `left` from the bar's left edge, on its middle line
+/// `yCenter`; "return.png" for `returnLook`, else "back.png". The screens that show it in place of the menu
+/// buttons when they were opened on top of another.
+widgets::ButtonPtr createBackButton(engine::Group& contents, float yCenter, const std::string& id, float left,
+                                    bool returnLook, widgets::ButtonCallback onRelease);
 
 /// The toolbar's top-left button: a group with one `cornerBtnsSize` button whose release opens the left menu.
 engine::GroupPtr createLeftMenuButton(const EverythingPtr& everything, const CornerButtonOptions& options = {});
